@@ -1,0 +1,339 @@
+#pragma once
+// Binding tables: each component class declares its fields and public
+// operations once, in a static bind(Binder<T>&). The scene loader fills
+// fields and wires buttons from that table; the scenario driver and state
+// dumps read fields through it.
+//
+//   static void bind(Binder<PercentageCounter>& b) {
+//       b.field("percentageText", &PercentageCounter::percentageText)
+//        .field("totalTime", &PercentageCounter::totalTime);
+//       b.op("Restart", &PercentageCounter::Restart);
+//   }
+#include "platform/runtime/Component.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+namespace bw {
+
+using json = nlohmann::json;
+
+// A field value as tests and dumps see it.
+using FieldValue = std::variant<std::monostate, bool, long long, double, std::string, ObjRef, std::vector<ObjRef>, Vec3, Color>;
+
+// The argument wired to an operation: none, an integer or a text.
+using OpArg = std::variant<std::monostate, int, std::string>;
+enum class ArgKind { None, Int, Text };
+
+// A value in a scene file that does not fit its field. The loader adds the
+// file, object and field to the message.
+class BindError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the loader offers field readers: turning a reference in the file
+// into an object of the scene being loaded.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // A reference value (a path, "#id" or null); throws BindError when the object is missing.
+    virtual ObjRef resolveObject(const json& value) = 0;
+};
+
+// How one field type is read from a scene file and shown to tests.
+// Specialise for further types (assets, wiring); `kind` names the type in errors.
+template <typename T, typename = void>
+struct FieldTraits;
+
+struct FieldBinding {
+    std::string name;
+    std::string kind;
+    bool isStatic = false;
+    std::function<void(Component*, const json&, LoadContext&)> read;
+    std::function<FieldValue(const Component*)> get;
+};
+
+struct OpBinding {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const OpArg&)> call;
+};
+
+class ComponentType {
+public:
+    std::string name;
+    std::type_index type = typeid(void);
+    std::uint32_t hooks = 0;
+    std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    std::vector<FieldBinding> fields;
+    std::vector<OpBinding> ops;
+
+    const FieldBinding* findField(std::string_view field) const;
+    // An operation by name and argument kind; ArgKind::None matches any when anyArg is set.
+    const OpBinding* findOp(std::string_view op) const;
+    const OpBinding* findOp(std::string_view op, ArgKind arg) const;
+};
+
+template <typename T>
+class Binder {
+public:
+    explicit Binder(ComponentType& type) : type_(type) {}
+
+    template <typename F, typename C>
+        requires std::is_base_of_v<C, T>
+    Binder& field(std::string name, F C::*member)
+    {
+        FieldBinding f;
+        f.name = std::move(name);
+        f.kind = FieldTraits<F>::kind();
+        f.read = [member](Component* c, const json& j, LoadContext& ctx) {
+            FieldTraits<F>::read(static_cast<T*>(c)->*member, j, ctx);
+        };
+        f.get = [member](const Component* c) { return FieldTraits<F>::get(static_cast<const T*>(c)->*member); };
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A static value of the class (survives scene loads); readable by tests.
+    template <typename F>
+    Binder& staticField(std::string name, F* value)
+    {
+        FieldBinding f;
+        f.name = std::move(name);
+        f.kind = FieldTraits<F>::kind();
+        f.isStatic = true;
+        f.read = [value](Component*, const json& j, LoadContext& ctx) { FieldTraits<F>::read(*value, j, ctx); };
+        f.get = [value](const Component*) { return FieldTraits<F>::get(*value); };
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <typename C>
+        requires std::is_base_of_v<C, T>
+    Binder& op(std::string name, void (C::*fn)())
+    {
+        type_.ops.push_back({std::move(name), ArgKind::None,
+                             [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <typename C>
+        requires std::is_base_of_v<C, T>
+    Binder& op(std::string name, void (C::*fn)(int))
+    {
+        type_.ops.push_back({std::move(name), ArgKind::Int,
+                             [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); }});
+        return *this;
+    }
+    template <typename C>
+        requires std::is_base_of_v<C, T>
+    Binder& op(std::string name, void (C::*fn)(const std::string&))
+    {
+        type_.ops.push_back({std::move(name), ArgKind::Text, [fn](Component& c, const OpArg& a) {
+                                 (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+                             }});
+        return *this;
+    }
+
+    ComponentType& type() { return type_; }
+
+private:
+    ComponentType& type_;
+};
+
+template <typename T>
+concept HasBind = requires(Binder<T>& b) { T::bind(b); };
+
+// Every component class the scene files may name.
+class TypeRegistry {
+public:
+    static TypeRegistry& get();
+
+    // Registers T under name, with its bind table if it has one. Abstract
+    // classes can be registered for their fields; they cannot be created.
+    template <typename T>
+    ComponentType& add(std::string name)
+    {
+        auto type = std::make_unique<ComponentType>();
+        type->name = std::move(name);
+        type->type = typeid(T);
+        type->hooks = hookMaskOf<T>();
+        if constexpr (!std::is_abstract_v<T>) type->create = [] { return std::make_unique<T>(); };
+        if constexpr (HasBind<T>) {
+            Binder<T> b(*type);
+            T::bind(b);
+        }
+        return insert(std::move(type));
+    }
+
+    const ComponentType* find(std::string_view name) const;
+    const ComponentType* find(std::type_index type) const;
+    // The registered type of T, or a plain unnamed entry for unregistered classes.
+    template <typename T>
+    const ComponentType& typeOf()
+    {
+        if (const auto* t = find(typeid(T))) return *t;
+        return add<T>(demangledName(typeid(T)));
+    }
+    std::vector<const ComponentType*> all() const;
+    static std::string demangledName(const std::type_info& info);
+
+private:
+    ComponentType& insert(std::unique_ptr<ComponentType> type);
+    std::vector<std::unique_ptr<ComponentType>> types_;
+};
+
+// ---- Field traits for the built-in types -------------------------------
+
+std::string jsonTypeName(const json& j);
+[[noreturn]] void throwFieldType(const char* expected, const json& j);
+
+template <>
+struct FieldTraits<bool> {
+    static std::string kind() { return "bool"; }
+    static void read(bool& out, const json& j, LoadContext&)
+    {
+        if (!j.is_boolean()) throwFieldType("a bool", j);
+        out = j.get<bool>();
+    }
+    static FieldValue get(bool v) { return v; }
+};
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static std::string kind() { return "int"; }
+    static void read(T& out, const json& j, LoadContext&)
+    {
+        if (!j.is_number_integer()) throwFieldType("an integer", j);
+        if (j.is_number_unsigned()) {
+            auto v = j.get<unsigned long long>();
+            if (v > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+                throw BindError("integer " + j.dump() + " is out of range");
+            out = static_cast<T>(v);
+        } else {
+            auto v = j.get<long long>();
+            if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+                v > static_cast<long long>(std::numeric_limits<T>::max()))
+                throw BindError("integer " + j.dump() + " is out of range");
+            out = static_cast<T>(v);
+        }
+    }
+    static FieldValue get(T v) { return static_cast<long long>(v); }
+};
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static std::string kind() { return "int"; }
+    static void read(T& out, const json& j, LoadContext&)
+    {
+        if (!j.is_number_integer()) throwFieldType("an integer", j);
+        out = static_cast<T>(j.get<long long>());
+    }
+    static FieldValue get(T v) { return static_cast<long long>(v); }
+};
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static std::string kind() { return "number"; }
+    static void read(T& out, const json& j, LoadContext&)
+    {
+        if (!j.is_number()) throwFieldType("a number", j);
+        out = j.get<T>();
+    }
+    static FieldValue get(T v) { return static_cast<double>(v); }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static std::string kind() { return "text"; }
+    static void read(std::string& out, const json& j, LoadContext&)
+    {
+        if (!j.is_string()) throwFieldType("a text", j);
+        out = j.get<std::string>();
+    }
+    static FieldValue get(const std::string& v) { return v; }
+};
+
+template <>
+struct FieldTraits<Vec3> {
+    static std::string kind() { return "vector"; }
+    static void read(Vec3& out, const json& j, LoadContext&);
+    static FieldValue get(const Vec3& v) { return v; }
+};
+
+template <>
+struct FieldTraits<Color> {
+    static std::string kind() { return "colour"; }
+    static void read(Color& out, const json& j, LoadContext&);
+    static FieldValue get(const Color& v) { return v; }
+};
+
+template <>
+struct FieldTraits<ObjRef> {
+    static std::string kind() { return "object"; }
+    static void read(ObjRef& out, const json& j, LoadContext& ctx) { out = ctx.resolveObject(j); }
+    static FieldValue get(const ObjRef& v) { return v; }
+};
+
+// A component field names an object; the object's first component of that class is taken.
+template <typename T>
+struct FieldTraits<CompRef<T>> {
+    static std::string kind() { return TypeRegistry::get().typeOf<T>().name; }
+    static void read(CompRef<T>& out, const json& j, LoadContext& ctx)
+    {
+        ObjRef obj = ctx.resolveObject(j);
+        if (obj.isNull()) {
+            out = {};
+            return;
+        }
+        T* c = obj->template getComponent<T>();
+        if (c == nullptr)
+            throw BindError("object '" + obj->path() + "' has no " + kind() + " component");
+        out = CompRef<T>(c);
+    }
+    static FieldValue get(const CompRef<T>& v) { return v.object(); }
+};
+
+template <typename T>
+struct FieldTraits<List<T>> {
+    static std::string kind() { return "list of " + FieldTraits<T>::kind(); }
+    static void read(List<T>& out, const json& j, LoadContext& ctx)
+    {
+        if (!j.is_array()) throwFieldType("a list", j);
+        std::vector<T> items(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                FieldTraits<T>::read(items[i], j[i], ctx);
+            } catch (const BindError& e) {
+                throw BindError("[" + std::to_string(i) + "]: " + e.what());
+            }
+        }
+        out = List<T>(std::move(items));
+    }
+    static FieldValue get(const List<T>& v)
+    {
+        if constexpr (std::is_same_v<T, ObjRef>) {
+            return v.items();
+        } else if constexpr (requires(const T& t) { t.object(); }) {
+            std::vector<ObjRef> refs;
+            for (const auto& r : v) refs.push_back(r.object());
+            return refs;
+        } else {
+            return std::monostate{};
+        }
+    }
+};
+
+}  // namespace bw

@@ -1,0 +1,56 @@
+#include "platform/runtime/Component.h"
+
+#include "platform/runtime/World.h"
+
+namespace bw {
+
+const char* hookName(Hook hook)
+{
+    switch (hook) {
+    case HookCreate: return "onCreate";
+    case HookEnable: return "onEnable";
+    case HookStart: return "onStart";
+    case HookUpdate: return "onUpdate";
+    case HookFixedUpdate: return "onFixedUpdate";
+    case HookLateUpdate: return "onLateUpdate";
+    case HookTriggerEnter: return "onTriggerEnter";
+    case HookTriggerStay: return "onTriggerStay";
+    case HookTriggerExit: return "onTriggerExit";
+    case HookDisable: return "onDisable";
+    case HookDestroy: return "onDestroy";
+    case HookAppPause: return "onAppPause";
+    }
+    return "hook";
+}
+
+GameObject& Component::gameObject() const
+{
+    if (owner_ == nullptr) throw MissingReference("component is not attached to an object");
+    return *owner_;
+}
+
+World& Component::world() const
+{
+    if (world_ == nullptr) throw MissingReference("component is not attached to a world");
+    return *world_;
+}
+
+const std::string& Component::typeName() const
+{
+    static const std::string unknown = "Component";
+    return type_ != nullptr ? type_->name : unknown;
+}
+
+bool Component::isActiveAndEnabled() const
+{
+    return enabled_ && !destroyed_ && owner_ != nullptr && owner_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool enabled)
+{
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (world_ != nullptr) world_->componentEnabledChanged(*this);
+}
+
+}  // namespace bw

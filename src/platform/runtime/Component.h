@@ -1,0 +1,111 @@
+#pragma once
+// Components: what an object carries. Scripts and engine pieces alike are
+// components; the engine calls their lifecycle hooks in a stable order
+// (creation order, which for a loaded scene is file order).
+#include "platform/runtime/Handle.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace bw {
+
+class Collider;  // defined by the physics module
+class ComponentType;
+class World;
+
+enum Hook : std::uint32_t {
+    HookCreate = 1u << 0,
+    HookEnable = 1u << 1,
+    HookStart = 1u << 2,
+    HookUpdate = 1u << 3,
+    HookFixedUpdate = 1u << 4,
+    HookLateUpdate = 1u << 5,
+    HookTriggerEnter = 1u << 6,
+    HookTriggerStay = 1u << 7,
+    HookTriggerExit = 1u << 8,
+    HookDisable = 1u << 9,
+    HookDestroy = 1u << 10,
+    HookAppPause = 1u << 11,
+};
+
+const char* hookName(Hook hook);
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    // Lifecycle hooks. Created runs once, when the object is first active in
+    // the scene; started runs before the first frame the component is active.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onFixedUpdate() {}
+    virtual void onLateUpdate() {}
+    virtual void onTriggerEnter(Collider& other) {}
+    virtual void onTriggerStay(Collider& other) {}
+    virtual void onTriggerExit(Collider& other) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onAppPause(bool paused) {}
+
+    GameObject& gameObject() const;
+    ObjRef object() const { return object_; }
+    World& world() const;
+    const ComponentType& type() const { return *type_; }
+    const std::string& typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled and on an object that is active in the scene.
+    bool isActiveAndEnabled() const;
+
+    std::uint32_t hooks() const { return hooks_; }
+    std::uint64_t order() const { return order_; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    World* world_ = nullptr;
+    GameObject* owner_ = nullptr;  // the object owns this component, so this never dangles
+    ObjRef object_;
+    const ComponentType* type_ = nullptr;
+    std::uint32_t hooks_ = 0;
+    std::uint64_t order_ = 0;
+    bool enabled_ = true;
+    bool created_ = false;  // onCreate has run
+    bool live_ = false;     // onEnable ran without a matching onDisable
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyed_ = false;
+};
+
+// Which hooks a class overrides, found from the member pointers' class.
+template <typename T>
+constexpr std::uint32_t hookMaskOf()
+{
+    static_assert(std::is_base_of_v<Component, T>);
+    std::uint32_t m = 0;
+#define BW_HOOK_BIT(fn, bit) \
+    if constexpr (!std::is_same_v<decltype(&T::fn), decltype(&Component::fn)>) m |= bit;
+    BW_HOOK_BIT(onCreate, HookCreate)
+    BW_HOOK_BIT(onEnable, HookEnable)
+    BW_HOOK_BIT(onStart, HookStart)
+    BW_HOOK_BIT(onUpdate, HookUpdate)
+    BW_HOOK_BIT(onFixedUpdate, HookFixedUpdate)
+    BW_HOOK_BIT(onLateUpdate, HookLateUpdate)
+    BW_HOOK_BIT(onTriggerEnter, HookTriggerEnter)
+    BW_HOOK_BIT(onTriggerStay, HookTriggerStay)
+    BW_HOOK_BIT(onTriggerExit, HookTriggerExit)
+    BW_HOOK_BIT(onDisable, HookDisable)
+    BW_HOOK_BIT(onDestroy, HookDestroy)
+    BW_HOOK_BIT(onAppPause, HookAppPause)
+#undef BW_HOOK_BIT
+    return m;
+}
+
+}  // namespace bw

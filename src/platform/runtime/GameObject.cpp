@@ -1,0 +1,183 @@
+#include "platform/runtime/GameObject.h"
+
+#include "platform/runtime/World.h"
+
+#include <algorithm>
+
+namespace bw {
+
+GameObject::~GameObject() = default;
+
+GameObject* ObjRef::tryGet() const noexcept
+{
+    if (generation_ == 0) return nullptr;
+    World* w = World::currentOrNull();
+    return w != nullptr ? w->tryGet(*this) : nullptr;
+}
+
+GameObject& ObjRef::get() const
+{
+    if (generation_ == 0) throw MissingReference("reference to an object that was never assigned");
+    GameObject* o = tryGet();
+    if (o == nullptr) throw MissingReference("reference to an object that has been destroyed");
+    return *o;
+}
+
+std::string GameObject::path() const
+{
+    std::string p = name_;
+    for (GameObject* o = parent_.tryGet(); o != nullptr; o = o->parent_.tryGet()) p = o->name_ + "/" + p;
+    return p;
+}
+
+void GameObject::setActive(bool active)
+{
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    world_->propagateActive(*this);
+}
+
+bool GameObject::survivesLoads() const
+{
+    return root().get().survivor_;
+}
+
+ObjRef GameObject::root() const
+{
+    const GameObject* o = this;
+    while (GameObject* p = o->parent_.tryGet()) o = p;
+    return o->self_;
+}
+
+ObjRef GameObject::child(long long index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= children_.size())
+        throw IndexOutOfRange("child " + std::to_string(index) + " of '" + path() + "', which has " +
+                              std::to_string(children_.size()));
+    return children_[static_cast<std::size_t>(index)];
+}
+
+ObjRef GameObject::findChild(std::string_view relativePath) const
+{
+    const GameObject* o = this;
+    while (!relativePath.empty()) {
+        auto slash = relativePath.find('/');
+        std::string_view part = relativePath.substr(0, slash);
+        relativePath = slash == std::string_view::npos ? std::string_view{} : relativePath.substr(slash + 1);
+        if (part.empty()) continue;
+        const GameObject* next = nullptr;
+        for (const auto& c : o->children_) {
+            GameObject* g = c.tryGet();
+            if (g != nullptr && g->name_ == part) {
+                next = g;
+                break;
+            }
+        }
+        if (next == nullptr) return {};
+        o = next;
+    }
+    return o->self_;
+}
+
+void GameObject::setParent(ObjRef parent, bool keepWorldPose)
+{
+    if (parent == parent_) return;
+    for (GameObject* p = parent.tryGet(); p != nullptr; p = p->parent_.tryGet())
+        if (p == this) throw std::invalid_argument("cannot parent '" + path() + "' under itself or a descendant");
+    Vec3 pos = position();
+    Quat rot = rotation();
+    if (GameObject* old = parent_.tryGet()) std::erase(old->children_, self_);
+    parent_ = parent;
+    if (GameObject* p = parent_.tryGet()) p->children_.push_back(self_);
+    if (keepWorldPose) {
+        setPosition(pos);
+        setRotation(rot);
+    }
+    world_->propagateActive(*this);
+}
+
+void GameObject::touchPose()
+{
+    ++poseVersion_;
+}
+
+void GameObject::setLocalPosition(const Vec3& p)
+{
+    localPosition_ = p;
+    touchPose();
+}
+
+void GameObject::setLocalRotation(const Quat& q)
+{
+    localRotation_ = q.normalized();
+    touchPose();
+}
+
+void GameObject::setLocalScale(const Vec3& s)
+{
+    localScale_ = s;
+    touchPose();
+}
+
+Vec3 GameObject::lossyScale() const
+{
+    Vec3 s = localScale_;
+    if (GameObject* p = parent_.tryGet()) {
+        Vec3 ps = p->lossyScale();
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return s;
+}
+
+Vec3 GameObject::position() const
+{
+    GameObject* p = parent_.tryGet();
+    return p != nullptr ? p->transformPoint(localPosition_) : localPosition_;
+}
+
+Quat GameObject::rotation() const
+{
+    GameObject* p = parent_.tryGet();
+    return p != nullptr ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void GameObject::setPosition(const Vec3& pos)
+{
+    GameObject* p = parent_.tryGet();
+    setLocalPosition(p != nullptr ? p->inverseTransformPoint(pos) : pos);
+}
+
+void GameObject::setRotation(const Quat& q)
+{
+    GameObject* p = parent_.tryGet();
+    setLocalRotation(p != nullptr ? p->rotation().conjugate() * q : q);
+}
+
+void GameObject::setPose(const Vec3& pos, const Quat& rot)
+{
+    setPosition(pos);
+    setRotation(rot);
+}
+
+Vec3 GameObject::transformPoint(const Vec3& local) const
+{
+    Vec3 s = lossyScale();
+    return position() + rotation() * Vec3{local.x * s.x, local.y * s.y, local.z * s.z};
+}
+
+Vec3 GameObject::inverseTransformPoint(const Vec3& world) const
+{
+    Vec3 s = lossyScale();
+    Vec3 l = rotation().conjugate() * (world - position());
+    auto div = [](double a, double b) { return b != 0 ? a / b : 0.0; };
+    return {div(l.x, s.x), div(l.y, s.y), div(l.z, s.z)};
+}
+
+Component& GameObject::addComponent(std::unique_ptr<Component> component, const ComponentType& type)
+{
+    Component& ref = *component;
+    world_->attachComponent(*this, std::move(component), type);
+    return ref;
+}
+
+}  // namespace bw

@@ -1,0 +1,165 @@
+#pragma once
+// Scene objects: name, tag, active flag, parent and children, pose, components.
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Math.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bw {
+
+class World;
+
+class GameObject {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    ObjRef ref() const { return self_; }
+    World& world() const { return *world_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    // Slash path from the scene root, e.g. "Canvas/Menu/Play".
+    std::string path() const;
+
+    // Own flag, and own flag with every ancestor's.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    // Marked for destruction at the end of this frame.
+    bool destroyed() const { return destroyPending_; }
+    // Kept alive across scene loads (set on the root of its hierarchy).
+    bool survivesLoads() const;
+
+    ObjRef parent() const { return parent_; }
+    // Reparents; keepWorldPose keeps the world position and rotation.
+    void setParent(ObjRef parent, bool keepWorldPose = true);
+    std::size_t childCount() const { return children_.size(); }
+    ObjRef child(long long index) const;  // throws IndexOutOfRange
+    const std::vector<ObjRef>& children() const { return children_; }
+    // Finds a descendant by a slash path of names relative to this object.
+    ObjRef findChild(std::string_view relativePath) const;
+    ObjRef root() const;
+
+    // Pose. Local values are relative to the parent; the others are in the world.
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vec3& p);
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& q);
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(Quat::euler(degrees)); }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s);
+    // Product of the scales up the hierarchy.
+    Vec3 lossyScale() const;
+
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(const Vec3& degrees) { setRotation(Quat::euler(degrees)); }
+    void setPose(const Vec3& position, const Quat& rotation);
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    // Grows whenever this object's own pose is written (physics uses it to
+    // notice poses copied onto bodies).
+    std::uint64_t poseVersion() const { return poseVersion_; }
+
+    // Components, in the order they were added.
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <typename T>
+    T* getComponent() const
+    {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> getComponents() const
+    {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // This object first, then its descendants depth-first.
+    template <typename T>
+    T* getComponentInChildren(bool includeInactive = false) const
+    {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (const auto& c : children_)
+            if (auto* t = c.get().getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+    // Adds a component; outside a scene load, an active object's component is
+    // created and enabled at once.
+    template <typename T>
+    T& addComponent();
+    Component& addComponent(std::unique_ptr<Component> component, const ComponentType& type);
+
+private:
+    friend class World;
+    GameObject(World& world, ObjRef self, std::string name) : world_(&world), self_(self), name_(std::move(name)) {}
+
+    template <typename T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const
+    {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (const auto& c : children_) c.get().collectInChildren<T>(out, includeInactive);
+    }
+    void touchPose();
+
+    World* world_;
+    ObjRef self_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyPending_ = false;
+    bool survivor_ = false;
+    bool pendingBatch_ = false;  // created inside an open load batch
+    bool dying_ = false;
+    ObjRef parent_;
+    std::vector<ObjRef> children_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::one();
+    std::uint64_t poseVersion_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t order_ = 0;
+};
+
+template <typename T>
+CompRef<T>::CompRef(T* component)
+{
+    if (component != nullptr) {
+        object_ = static_cast<Component*>(component)->object();
+        ptr_ = component;
+    }
+}
+
+}  // namespace bw

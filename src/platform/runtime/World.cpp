@@ -1,0 +1,622 @@
+#include "platform/runtime/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace bw {
+
+namespace {
+World* gCurrent = nullptr;
+
+template <typename T>
+void eraseIf(std::vector<T>& v, auto pred)
+{
+    v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
+}
+}  // namespace
+
+void WaitFor::await_suspend(Routine::Handle h) const
+{
+    const GameTime& t = World::current().time();
+    auto& p = h.promise();
+    p.waitKind = kind;
+    p.waitFrame = t.frameCount();
+    p.waitUntil = kind == WaitKind::GameTime ? t.time() + seconds
+                : kind == WaitKind::RealTime ? t.realtimeSinceStartup() + seconds
+                                             : 0;
+}
+
+World::World() : previous_(gCurrent)
+{
+    gCurrent = this;
+}
+
+World::~World()
+{
+    // Routine frames first (their locals may name objects), then the
+    // objects, then the systems their components may still call.
+    routines_.clear();
+    invokes_.clear();
+    World* saved = gCurrent;
+    gCurrent = this;
+    for (auto& s : slots_) s.object.reset();
+    graveyard_.clear();
+    systems_.clear();
+    gCurrent = saved == this ? previous_ : saved;
+}
+
+World& World::current()
+{
+    if (gCurrent == nullptr) throw std::logic_error("no world exists");
+    return *gCurrent;
+}
+
+World* World::currentOrNull()
+{
+    return gCurrent;
+}
+
+void World::makeCurrent()
+{
+    gCurrent = this;
+}
+
+// ---- objects ---------------------------------------------------------------
+
+ObjRef World::createObject(std::string name, ObjRef parent)
+{
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& slot = slots_[index];
+    ObjRef ref(index, slot.generation);
+    slot.object.reset(new GameObject(*this, ref, std::move(name)));
+    GameObject& o = *slot.object;
+    o.order_ = nextOrder_++;
+    ++liveObjects_;
+    if (batchDepth_ > 0) {
+        o.pendingBatch_ = true;
+        batch_.push_back(&o);
+    }
+    GameObject* p = parent.tryGet();
+    if (p != nullptr) {
+        o.parent_ = parent;
+        p->children_.push_back(ref);
+    }
+    o.activeInHierarchy_ = o.activeSelf_ && (p == nullptr || p->activeInHierarchy_);
+    return ref;
+}
+
+GameObject* World::tryGet(ObjRef ref) const noexcept
+{
+    if (ref.index() >= slots_.size()) return nullptr;
+    const Slot& s = slots_[ref.index()];
+    return s.generation == ref.generation() ? s.object.get() : nullptr;
+}
+
+GameObject& World::get(ObjRef ref) const
+{
+    GameObject* o = tryGet(ref);
+    if (o == nullptr)
+        throw MissingReference(ref.isNull() ? "reference to an object that was never assigned"
+                                            : "reference to an object that has been destroyed");
+    return *o;
+}
+
+void World::destroy(ObjRef ref)
+{
+    GameObject* o = tryGet(ref);
+    if (o == nullptr || o->destroyPending_) return;
+    o->destroyPending_ = true;
+    destroyQueue_.push_back(ref);
+}
+
+void World::destroyImmediate(ObjRef ref)
+{
+    if (GameObject* o = tryGet(ref)) destroyNow(*o);
+}
+
+void World::dontDestroyOnLoad(ObjRef ref)
+{
+    get(get(ref).root()).survivor_ = true;
+}
+
+std::vector<ObjRef> World::objects() const
+{
+    std::vector<const GameObject*> all;
+    for (const auto& s : slots_)
+        if (s.object) all.push_back(s.object.get());
+    std::sort(all.begin(), all.end(), [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
+    std::vector<ObjRef> out;
+    out.reserve(all.size());
+    for (const auto* o : all) out.push_back(o->self_);
+    return out;
+}
+
+std::vector<ObjRef> World::roots() const
+{
+    std::vector<ObjRef> out;
+    for (ObjRef r : objects())
+        if (get(r).parent_.isNull()) out.push_back(r);
+    return out;
+}
+
+ObjRef World::findByPath(std::string_view path) const
+{
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (ObjRef r : roots()) {
+        GameObject& o = get(r);
+        if (o.name() != first) continue;
+        ObjRef found = rest.empty() ? r : o.findChild(rest);
+        if (!found.isNull()) return found;
+    }
+    return {};
+}
+
+ObjRef World::findByName(std::string_view name, bool includeInactive) const
+{
+    for (ObjRef r : objects()) {
+        const GameObject& o = get(r);
+        if (o.name() == name && (includeInactive || o.activeInHierarchy())) return r;
+    }
+    return {};
+}
+
+Component* World::findComponentByTypeName(std::string_view typeName, bool includeInactive) const
+{
+    Component* inactive = nullptr;
+    for (Component* c : components_) {
+        if (c->destroyed_ || c->typeName() != typeName) continue;
+        if (c->owner_->activeInHierarchy()) return c;
+        if (inactive == nullptr) inactive = c;
+    }
+    return includeInactive ? inactive : nullptr;
+}
+
+// ---- components and activation --------------------------------------------
+
+void World::attachComponent(GameObject& object, std::unique_ptr<Component> component, const ComponentType& type)
+{
+    Component& c = *component;
+    c.world_ = this;
+    c.owner_ = &object;
+    c.object_ = object.self_;
+    c.type_ = &type;
+    c.hooks_ = type.hooks;
+    c.order_ = nextOrder_++;
+    object.components_.push_back(std::move(component));
+    components_.push_back(&c);
+    if (c.hooks_ & HookUpdate) updateList_.push_back(&c);
+    if (c.hooks_ & HookFixedUpdate) fixedList_.push_back(&c);
+    if (c.hooks_ & HookLateUpdate) lateList_.push_back(&c);
+    if (!object.pendingBatch_ && object.activeInHierarchy_) createAndEnable(c);
+}
+
+void World::createAndEnable(Component& c)
+{
+    if (c.destroyed_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        if (c.hooks_ & HookCreate) guard(c, "onCreate", [&] { c.onCreate(); });
+    }
+    if (c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroyed_) enableComponent(c);
+}
+
+void World::enableComponent(Component& c)
+{
+    if (c.live_) return;
+    c.live_ = true;
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(&c);
+    }
+    if (c.hooks_ & HookEnable) guard(c, "onEnable", [&] { c.onEnable(); });
+}
+
+void World::disableComponent(Component& c)
+{
+    if (!c.live_) return;
+    c.live_ = false;
+    if (c.hooks_ & HookDisable) guard(c, "onDisable", [&] { c.onDisable(); });
+}
+
+void World::componentEnabledChanged(Component& c)
+{
+    if (c.destroyed_ || c.owner_->pendingBatch_ || !c.owner_->activeInHierarchy_) return;
+    if (c.enabled_)
+        createAndEnable(c);
+    else
+        disableComponent(c);
+}
+
+void World::propagateActive(GameObject& o)
+{
+    GameObject* p = o.parent_.tryGet();
+    bool now = o.activeSelf_ && (p == nullptr || p->activeInHierarchy_);
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    if (!o.pendingBatch_ && !o.dying_) {
+        // Index loops: a hook may add components to this object.
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (o.activeInHierarchy_ != now) break;  // a hook flipped it back
+            if (now) {
+                createAndEnable(c);
+            } else {
+                disableComponent(c);
+                stopRoutines(c, {});
+            }
+        }
+    }
+    std::vector<ObjRef> kids = o.children_;
+    for (ObjRef k : kids)
+        if (GameObject* child = k.tryGet()) propagateActive(*child);
+}
+
+void World::beginBatch()
+{
+    ++batchDepth_;
+}
+
+void World::endBatch()
+{
+    if (batchDepth_ == 0) throw std::logic_error("endBatch without beginBatch");
+    if (--batchDepth_ > 0) return;
+    std::vector<ObjRef> batch;
+    batch.reserve(batch_.size());
+    for (GameObject* o : batch_) {
+        o->pendingBatch_ = false;
+        batch.push_back(o->self_);
+    }
+    batch_.clear();
+    for (ObjRef r : batch) {
+        GameObject* o = r.tryGet();
+        if (o == nullptr || !o->activeInHierarchy_ || o->dying_) continue;
+        for (std::size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i)
+            createAndEnable(*o->components_[i]);
+    }
+}
+
+// ---- destruction ------------------------------------------------------------
+
+void World::destroyNow(GameObject& o)
+{
+    if (o.dying_) return;
+    o.dying_ = true;
+    for (auto& c : o.components_) disableComponent(*c);
+    std::vector<ObjRef> kids = o.children_;
+    for (ObjRef k : kids)
+        if (GameObject* child = k.tryGet()) destroyNow(*child);
+    for (auto& c : o.components_) {
+        if (c->created_ && (c->hooks_ & HookDestroy)) guard(*c, "onDestroy", [&] { c->onDestroy(); });
+        endScriptActivity(*c);
+    }
+    for (auto& s : systems_) s->objectDestroyed(o);
+    releaseObject(o);
+}
+
+void World::releaseObject(GameObject& o)
+{
+    for (auto& c : o.components_) c->destroyed_ = true;
+    componentsDirty_ = true;
+    if (GameObject* p = o.parent_.tryGet()) std::erase(p->children_, o.self_);
+    Slot& slot = slots_[o.self_.index()];
+    graveyard_.push_back(std::move(slot.object));
+    if (++slot.generation == 0) slot.generation = 1;
+    freeSlots_.push_back(o.self_.index());
+    --liveObjects_;
+}
+
+void World::processDestroys()
+{
+    while (!destroyQueue_.empty()) {
+        std::vector<ObjRef> queue;
+        queue.swap(destroyQueue_);
+        for (ObjRef r : queue)
+            if (GameObject* o = r.tryGet()) destroyNow(*o);
+    }
+}
+
+void World::unloadScene()
+{
+    for (ObjRef r : roots()) {
+        GameObject* o = r.tryGet();
+        if (o != nullptr && !o->survivor_) destroyNow(*o);
+    }
+}
+
+void World::endScriptActivity(const Component& owner)
+{
+    stopRoutines(owner, {});
+    cancelInvoke(owner, {});
+}
+
+void World::compact()
+{
+    if (componentsDirty_) {
+        auto dead = [](Component* c) { return c->destroyed_; };
+        eraseIf(components_, dead);
+        eraseIf(updateList_, dead);
+        eraseIf(fixedList_, dead);
+        eraseIf(lateList_, dead);
+        eraseIf(startQueue_, dead);
+        componentsDirty_ = false;
+    }
+    eraseIf(routines_, [](const auto& r) { return r->dead && !r->running; });
+    eraseIf(invokes_, [](const auto& e) { return e->dead; });
+    graveyard_.clear();
+}
+
+// ---- the frame ----------------------------------------------------------------
+
+void World::post(std::function<void()> fn)
+{
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+bool World::guarded(const Component& component, std::string_view what, const std::function<void()>& fn)
+{
+    return guard(component, what, fn);
+}
+
+void World::runStarts()
+{
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        c->startQueued_ = false;
+        if (c->destroyed_ || c->started_ || !c->live_) continue;
+        c->started_ = true;
+        if (c->hooks_ & HookStart) guard(*c, "onStart", [&] { c->onStart(); });
+    }
+    startQueue_.clear();
+}
+
+void World::callHookList(std::vector<Component*>& list, Hook hook)
+{
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->destroyed_ || !c->live_ || !c->started_) continue;
+        switch (hook) {
+        case HookUpdate: guard(*c, "onUpdate", [c] { c->onUpdate(); }); break;
+        case HookFixedUpdate: guard(*c, "onFixedUpdate", [c] { c->onFixedUpdate(); }); break;
+        case HookLateUpdate: guard(*c, "onLateUpdate", [c] { c->onLateUpdate(); }); break;
+        default: break;
+        }
+    }
+}
+
+void World::step(double realDt)
+{
+    compact();
+    GameTime& t = time_;
+    ++t.frame_;
+    t.unscaledDeltaTime_ = realDt;
+    t.realtime_ += realDt;
+    t.deltaTime_ = std::min(realDt, t.maximumDeltaTime_) * t.timeScale_;
+    t.time_ += t.deltaTime_;
+
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& fn : posted) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::get().errorf("main-thread task threw: {}", e.what());
+        }
+    }
+
+    runStarts();
+    t.fixedAccumulator_ += t.deltaTime_;
+    while (t.fixedAccumulator_ >= t.fixedDeltaTime_ - GameTime::kEpsilon) {
+        t.fixedAccumulator_ -= t.fixedDeltaTime_;
+        t.fixedTime_ += t.fixedDeltaTime_;
+        t.inFixedStep_ = true;
+        callHookList(fixedList_, HookFixedUpdate);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(t.fixedDeltaTime_);
+        t.inFixedStep_ = false;
+    }
+    runStarts();
+    callHookList(updateList_, HookUpdate);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->update(t.deltaTime_);
+    resumeRoutines(false);
+    runInvokes();
+    callHookList(lateList_, HookLateUpdate);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate(t.deltaTime_);
+    resumeRoutines(true);
+    processDestroys();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
+    processDestroys();
+    compact();
+}
+
+void World::sendAppPause(bool paused)
+{
+    appPaused_ = paused;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c->destroyed_ && c->live_ && (c->hooks_ & HookAppPause))
+            guard(*c, "onAppPause", [&] { c->onAppPause(paused); });
+    }
+}
+
+void World::sendTrigger(GameObject& object, Hook phase, Collider& other)
+{
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (c->destroyed_ || !c->live_ || !(c->hooks_ & phase)) continue;
+        switch (phase) {
+        case HookTriggerEnter: guard(*c, "onTriggerEnter", [&] { c->onTriggerEnter(other); }); break;
+        case HookTriggerStay: guard(*c, "onTriggerStay", [&] { c->onTriggerStay(other); }); break;
+        case HookTriggerExit: guard(*c, "onTriggerExit", [&] { c->onTriggerExit(other); }); break;
+        default: break;
+        }
+    }
+}
+
+// ---- routines -------------------------------------------------------------------
+
+void World::startRoutine(Script& owner, std::string name, Routine routine)
+{
+    if (!routine.valid()) return;
+    if (owner.destroyed_ || !owner.owner_->activeInHierarchy()) {
+        Log::get().errorf("{} on '{}': routine '{}' not started: the object is inactive", owner.typeName(),
+                          owner.owner_->path(), name);
+        return;
+    }
+    routines_.push_back(std::make_unique<RoutineEntry>(RoutineEntry{&owner, std::move(name), std::move(routine)}));
+    RoutineEntry* entry = routines_.back().get();
+    resume(*entry);
+}
+
+bool World::resume(RoutineEntry& e)
+{
+    e.running = true;
+    e.routine.handle().resume();
+    e.running = false;
+    auto& p = e.routine.promise();
+    if (p.error) {
+        std::exception_ptr error = std::exchange(p.error, nullptr);
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& ex) {
+            Log::get().errorf("{} on '{}': routine '{}' threw: {}", e.owner->typeName(), e.owner->owner_->path(),
+                              e.name, ex.what());
+        } catch (...) {
+            Log::get().errorf("{} on '{}': routine '{}' threw an unknown exception", e.owner->typeName(),
+                              e.owner->owner_->path(), e.name);
+        }
+        e.dead = true;
+    }
+    if (e.routine.done()) e.dead = true;
+    if (e.dead) e.routine.reset();
+    return !e.dead;
+}
+
+void World::resumeRoutines(bool endOfFramePhase)
+{
+    const GameTime& t = time_;
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.dead || e.running) continue;
+        const auto& p = e.routine.promise();
+        bool ready = false;
+        if (endOfFramePhase) {
+            ready = p.waitKind == WaitKind::EndOfFrame;
+        } else if (p.waitFrame < t.frame_) {
+            switch (p.waitKind) {
+            case WaitKind::NextFrame: ready = true; break;
+            case WaitKind::GameTime: ready = t.time_ >= p.waitUntil - GameTime::kEpsilon; break;
+            case WaitKind::RealTime: ready = t.realtime_ >= p.waitUntil - GameTime::kEpsilon; break;
+            default: break;
+            }
+        }
+        if (ready) resume(e);
+    }
+}
+
+void World::stopRoutines(const Component& owner, std::string_view name)
+{
+    for (auto& e : routines_) {
+        if (e->owner != &owner || e->dead || (!name.empty() && e->name != name)) continue;
+        e->dead = true;
+        if (!e->running) e->routine.reset();  // a running one is freed once it suspends
+    }
+}
+
+bool World::isRoutineRunning(const Component& owner, std::string_view name) const
+{
+    for (const auto& e : routines_)
+        if (e->owner == &owner && !e->dead && e->name == name) return true;
+    return false;
+}
+
+std::vector<std::string> World::routineNames(const Component& owner) const
+{
+    std::vector<std::string> out;
+    for (const auto& e : routines_)
+        if (e->owner == &owner && !e->dead) out.push_back(e->name);
+    return out;
+}
+
+std::size_t World::routineCount() const
+{
+    std::size_t n = 0;
+    for (const auto& e : routines_) n += !e->dead;
+    return n;
+}
+
+// ---- delayed calls ----------------------------------------------------------------
+
+void World::invoke(Script& owner, std::string name, double delay, double repeatRate, std::function<void()> fn)
+{
+    invokes_.push_back(std::make_unique<InvokeEntry>(
+        InvokeEntry{&owner, std::move(name), time_.time_ + std::max(0.0, delay), repeatRate, std::move(fn)}));
+}
+
+void World::runInvokes()
+{
+    const std::size_t n = invokes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        InvokeEntry& e = *invokes_[i];
+        if (e.dead) continue;
+        if (e.owner->destroyed_) {
+            e.dead = true;
+            continue;
+        }
+        if (time_.time_ < e.due - GameTime::kEpsilon) continue;
+        if (e.repeatRate > 0)
+            e.due += e.repeatRate;
+        else
+            e.dead = true;
+        // Copy: the call may cancel or add delayed calls.
+        std::function<void()> fn = e.fn;
+        Component* owner = e.owner;
+        guard(*owner, "delayed call '" + e.name + "'", fn);
+    }
+}
+
+void World::cancelInvoke(const Component& owner, std::string_view name)
+{
+    for (auto& e : invokes_)
+        if (e->owner == &owner && (name.empty() || e->name == name)) e->dead = true;
+}
+
+bool World::isInvoking(const Component& owner, std::string_view name) const
+{
+    for (const auto& e : invokes_)
+        if (e->owner == &owner && !e->dead && (name.empty() || e->name == name)) return true;
+    return false;
+}
+
+// ---- Script -------------------------------------------------------------------------
+
+void Script::invoke(std::string_view op, double delay)
+{
+    const OpBinding* b = type().findOp(op, ArgKind::None);
+    if (b == nullptr) throw std::invalid_argument(typeName() + " has no operation '" + std::string(op) + "' to call later");
+    world().invoke(*this, std::string(op), delay, 0, [this, b] { b->call(*this, {}); });
+}
+
+void Script::invokeRepeating(std::string_view op, double delay, double rate)
+{
+    if (!(rate > 0)) throw std::invalid_argument("a repeating call needs a rate above 0");
+    const OpBinding* b = type().findOp(op, ArgKind::None);
+    if (b == nullptr) throw std::invalid_argument(typeName() + " has no operation '" + std::string(op) + "' to call later");
+    world().invoke(*this, std::string(op), delay, rate, [this, b] { b->call(*this, {}); });
+}
+
+}  // namespace bw

@@ -1,0 +1,278 @@
+#pragma once
+// The world: every scene object, the frame loop, game time, timed routines
+// and delayed calls. One world is current at a time; handles resolve in it.
+//
+// One frame, in order:
+//   main-thread queue -> starts -> physics steps (fixed step 1/50 s of game
+//   time: onFixedUpdate, then each system's fixedStep, where triggers fire)
+//   -> starts -> onUpdate -> systems' update -> routines -> delayed calls ->
+//   onLateUpdate -> systems' lateUpdate -> end-of-frame routines ->
+//   destroys -> systems' endOfFrame (scene loads happen here).
+#include "platform/runtime/Binding.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/GameTime.h"
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Routine.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace bw {
+
+class Script;
+
+// An engine piece that runs each frame beside the scripts (physics, scene
+// loading, audio). Owned by the world.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void fixedStep(double dt) {}
+    virtual void update(double dt) {}
+    virtual void lateUpdate(double dt) {}
+    virtual void endOfFrame() {}
+    // Called before an object's memory goes, after its components' onDestroy.
+    virtual void objectDestroyed(GameObject& object) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world handles resolve in: the most recently constructed live one.
+    static World& current();
+    static World* currentOrNull();
+    void makeCurrent();
+
+    // ---- objects ----
+    // Creates an object (active) under parent, or at the root.
+    ObjRef createObject(std::string name, ObjRef parent = {});
+    GameObject* tryGet(ObjRef ref) const noexcept;
+    GameObject& get(ObjRef ref) const;
+    // Destroys the object and its children at the end of this frame.
+    void destroy(ObjRef ref);
+    // Destroys now: onDisable and onDestroy run before this returns.
+    void destroyImmediate(ObjRef ref);
+    // Keeps the object's whole hierarchy across scene loads.
+    void dontDestroyOnLoad(ObjRef ref);
+
+    // Root objects in creation order.
+    std::vector<ObjRef> roots() const;
+    // Every live object, in creation order.
+    std::vector<ObjRef> objects() const;
+    std::size_t objectCount() const { return liveObjects_; }
+    // A slash path from a root ("Canvas/Menu/Play"), inactive objects included.
+    ObjRef findByPath(std::string_view path) const;
+    // The first object with this name, in creation order.
+    ObjRef findByName(std::string_view name, bool includeInactive = true) const;
+    // Components of a class in creation order.
+    template <typename T>
+    T* findObjectOfType(bool includeInactive = false) const
+    {
+        for (Component* c : components_)
+            if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    // By registered class name: the first active one, else (includeInactive) the first at all.
+    Component* findComponentByTypeName(std::string_view typeName, bool includeInactive = false) const;
+    const std::vector<Component*>& allComponents() const { return components_; }
+
+    // ---- scene loading support ----
+    // While a batch is open, new objects' components are not created or
+    // enabled; closing it runs onCreate and onEnable in creation order, as a
+    // scene file's objects expect once all their fields are filled.
+    void beginBatch();
+    void endBatch();
+    // Ends the scene that is left: every object not kept across loads is
+    // destroyed now; routines and delayed calls die with their scripts.
+    void unloadScene();
+
+    // ---- the frame ----
+    // Runs one frame that took realDt seconds of real time.
+    void step(double realDt);
+    GameTime& time() { return time_; }
+    const GameTime& time() const { return time_; }
+    // App lost (true) or regained (false) the foreground: onAppPause on every active component.
+    void sendAppPause(bool paused);
+    bool appPaused() const { return appPaused_; }
+    // Delivers a trigger event to every enabled component of object.
+    void sendTrigger(GameObject& object, Hook phase, Collider& other);
+
+    // Runs fn on the main thread at the start of the next frame. Safe from any thread.
+    void post(std::function<void()> fn);
+
+    // Runs fn, catching what escapes it: one error naming the component, its
+    // object and what was called. Returns false when something was caught.
+    bool guarded(const Component& component, std::string_view what, const std::function<void()>& fn);
+    template <typename F>
+    bool guard(const Component& component, std::string_view what, F&& fn);
+
+    // ---- systems ----
+    template <typename S, typename... A>
+    S& addSystem(A&&... args)
+    {
+        auto s = std::make_unique<S>(std::forward<A>(args)...);
+        S& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <typename S>
+    S* system() const
+    {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // ---- routines and delayed calls (used through Script) ----
+    void startRoutine(Script& owner, std::string name, Routine routine);
+    void stopRoutines(const Component& owner, std::string_view name);  // empty name: all
+    bool isRoutineRunning(const Component& owner, std::string_view name) const;
+    std::vector<std::string> routineNames(const Component& owner) const;
+    std::size_t routineCount() const;
+    void invoke(Script& owner, std::string name, double delay, double repeatRate, std::function<void()> fn);
+    void cancelInvoke(const Component& owner, std::string_view name);  // empty name: all
+    bool isInvoking(const Component& owner, std::string_view name) const;
+    std::size_t invokeCount() const;
+
+    // ---- internal, used by GameObject ----
+    void attachComponent(GameObject& object, std::unique_ptr<Component> component, const ComponentType& type);
+    void propagateActive(GameObject& object);
+    void componentEnabledChanged(Component& component);
+
+private:
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct RoutineEntry {
+        Component* owner;
+        std::string name;
+        Routine routine;
+        bool dead = false;
+        bool running = false;
+    };
+    struct InvokeEntry {
+        Component* owner;
+        std::string name;
+        double due;
+        double repeatRate;  // <= 0: once
+        std::function<void()> fn;
+        bool dead = false;
+    };
+
+    void createAndEnable(Component& c);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void runStarts();
+    void callHookList(std::vector<Component*>& list, Hook hook);
+    void resumeRoutines(bool endOfFramePhase);
+    bool resume(RoutineEntry& entry);
+    void runInvokes();
+    void processDestroys();
+    void destroyNow(GameObject& object);
+    void releaseObject(GameObject& object);
+    void endScriptActivity(const Component& owner);
+    void compact();
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t liveObjects_ = 0;
+    std::uint64_t nextOrder_ = 1;
+
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> updateList_, fixedList_, lateList_;
+    std::vector<Component*> startQueue_;
+    std::vector<ObjRef> destroyQueue_;
+    std::vector<GameObject*> batch_;
+    int batchDepth_ = 0;
+    bool componentsDirty_ = false;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the next compaction
+
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_;
+
+    GameTime time_;
+    bool appPaused_ = false;
+    World* previous_ = nullptr;
+};
+
+template <typename F>
+bool World::guard(const Component& component, std::string_view what, F&& fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        Log::get().errorf("{} on '{}': {} threw: {}", component.typeName(), component.gameObject().path(), what,
+                          e.what());
+    } catch (...) {
+        Log::get().errorf("{} on '{}': {} threw an unknown exception", component.typeName(),
+                          component.gameObject().path(), what);
+    }
+    return false;
+}
+
+template <typename T>
+T& GameObject::addComponent()
+{
+    auto c = std::make_unique<T>();
+    T& ref = *c;
+    addComponent(std::move(c), TypeRegistry::get().typeOf<T>());
+    return ref;
+}
+
+// Base of the game's scripts: lifecycle hooks plus routines, delayed calls
+// and the engine's clock.
+class Script : public Component {
+public:
+    // Starts a routine under a name; it runs at once up to its first wait.
+    void startRoutine(std::string name, Routine routine) { world().startRoutine(*this, std::move(name), std::move(routine)); }
+    void stopRoutine(std::string_view name) { world().stopRoutines(*this, name); }
+    void stopAllRoutines() { world().stopRoutines(*this, {}); }
+    bool isRoutineRunning(std::string_view name) const { return world().isRoutineRunning(*this, name); }
+    std::vector<std::string> runningRoutines() const { return world().routineNames(*this); }
+
+    // Runs the bound operation `op` (no argument) after delay seconds of game time.
+    void invoke(std::string_view op, double delay);
+    // The same, then every rate seconds.
+    void invokeRepeating(std::string_view op, double delay, double rate);
+    // A delayed call of any function under a name.
+    void invokeCall(std::string name, double delay, std::function<void()> fn)
+    {
+        world().invoke(*this, std::move(name), delay, 0, std::move(fn));
+    }
+    void cancelInvoke(std::string_view op) { world().cancelInvoke(*this, op); }
+    void cancelInvoke() { world().cancelInvoke(*this, {}); }
+    bool isInvoking(std::string_view op) const { return world().isInvoking(*this, op); }
+
+    GameTime& time() const { return world().time(); }
+    void destroy(ObjRef object) const { world().destroy(object); }
+    void dontDestroyOnLoad(ObjRef object) const { world().dontDestroyOnLoad(object); }
+};
+
+}  // namespace bw
