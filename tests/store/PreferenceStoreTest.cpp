@@ -6,6 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <climits>
 #include <functional>
 
@@ -240,9 +245,9 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndStoreStartsEmpty)
                 aside.push_back(e.path());
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_THAT(aside[0].filename().string(), ::testing::MatchesRegex(R"(prefs\.sqlite3\.corrupt-[0-9]{8}-[0-9]{6})"));
-        EXPECT_EQ(readBytes(aside[0]), original);
+        EXPECT_TRUE(readBytes(aside[0]) == original) << "moved file differs from the original";
         if (hadWal) {
-            EXPECT_EQ(readBytes(aside[0].string() + "-wal"), originalWal);
+            EXPECT_TRUE(readBytes(aside[0].string() + "-wal") == originalWal);
         }
 
         ASSERT_EQ(log().errorCount(), 1u);
@@ -294,7 +299,7 @@ TEST_F(PreferenceStoreTest, UnusableSaveDirectoryThrows)
         fs::path saveDir;
         const char* reason;
     } cases[] = {
-        {dir / "plain-file", "not a directory"},
+        {dir / "plain-file", "Not a directory"},
         {dir / "plain-file" / "save", "Not a directory"},
         {"/proc", "cannot write"},  // exists, but refuses new files even for root
     };
@@ -309,6 +314,47 @@ TEST_F(PreferenceStoreTest, UnusableSaveDirectoryThrows)
         }
     }
     static_assert(std::is_base_of_v<std::runtime_error, SaveDirError>);
+}
+
+// Sets the immutable attribute, which stops even root from writing.
+class Immutable {
+public:
+    explicit Immutable(const fs::path& p) : fd_(::open(p.c_str(), O_RDONLY | O_CLOEXEC)) { ok_ = change(true); }
+    ~Immutable()
+    {
+        if (ok_) change(false);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool change(bool on)
+    {
+        int flags = 0;
+        if (fd_ < 0 || ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return false;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    int fd_;
+    bool ok_ = false;
+};
+
+TEST_F(PreferenceStoreTest, ReadOnlySaveThrows)
+{
+    PreferenceStore::open(dir / "a")->setInt("Total_Cash", 5);
+    fs::create_directories(dir / "b");
+    Immutable file(dir / "a" / "prefs.sqlite3"), directory(dir / "b");
+    if (!file.ok() || !directory.ok()) GTEST_SKIP() << "this file system cannot make files immutable";
+
+    // SQLite would quietly open the file read-only and refuse every write.
+    EXPECT_THROW(PreferenceStore::open(dir / "a"), SaveDirError);
+    try {
+        PreferenceStore::open(dir / "b");
+        ADD_FAILURE() << "no SaveDirError";
+    } catch (const SaveDirError& e) {
+        EXPECT_THAT(e.what(), HasSubstr((dir / "b").string()));
+        EXPECT_THAT(e.what(), HasSubstr("Operation not permitted"));
+    }
 }
 
 TEST_F(PreferenceStoreTest, CurrentStore)

@@ -82,6 +82,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool deferred_ = false;  // added inside an open batch
 };
 
 // Which hooks a class overrides, found from the member pointers' class.

@@ -141,7 +141,6 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool survivor_ = false;
-    bool pendingBatch_ = false;  // created inside an open load batch
     bool dying_ = false;
     ObjRef parent_;
     std::vector<ObjRef> children_;

@@ -95,8 +95,10 @@ Vec3 Quat::eulerAngles() const
 
 double angleBetween(const Quat& a, const Quat& b)
 {
-    double d = std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0 * std::acos(std::min(1.0, d)) / kDeg;
+    // atan2 keeps precision for nearly equal rotations, where acos does not.
+    Quat d = a.conjugate() * b;
+    double v = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return 2.0 * std::atan2(v, std::abs(d.w)) / kDeg;
 }
 
 }  // namespace bw

@@ -79,10 +79,6 @@ ObjRef World::createObject(std::string name, ObjRef parent)
     GameObject& o = *slot.object;
     o.order_ = nextOrder_++;
     ++liveObjects_;
-    if (batchDepth_ > 0) {
-        o.pendingBatch_ = true;
-        batch_.push_back(&o);
-    }
     GameObject* p = parent.tryGet();
     if (p != nullptr) {
         o.parent_ = parent;
@@ -197,12 +193,17 @@ void World::attachComponent(GameObject& object, std::unique_ptr<Component> compo
     if (c.hooks_ & HookUpdate) updateList_.push_back(&c);
     if (c.hooks_ & HookFixedUpdate) fixedList_.push_back(&c);
     if (c.hooks_ & HookLateUpdate) lateList_.push_back(&c);
-    if (!object.pendingBatch_ && object.activeInHierarchy_) createAndEnable(c);
+    if (batchDepth_ > 0) {
+        c.deferred_ = true;
+        batch_.push_back(&c);
+    } else if (object.activeInHierarchy_) {
+        createAndEnable(c);
+    }
 }
 
 void World::createAndEnable(Component& c)
 {
-    if (c.destroyed_) return;
+    if (c.destroyed_ || c.deferred_) return;
     if (!c.created_) {
         c.created_ = true;
         if (c.hooks_ & HookCreate) guard(c, "onCreate", [&] { c.onCreate(); });
@@ -230,7 +231,7 @@ void World::disableComponent(Component& c)
 
 void World::componentEnabledChanged(Component& c)
 {
-    if (c.destroyed_ || c.owner_->pendingBatch_ || !c.owner_->activeInHierarchy_) return;
+    if (c.destroyed_ || c.deferred_ || !c.owner_->activeInHierarchy_) return;
     if (c.enabled_)
         createAndEnable(c);
     else
@@ -243,7 +244,7 @@ void World::propagateActive(GameObject& o)
     bool now = o.activeSelf_ && (p == nullptr || p->activeInHierarchy_);
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
-    if (!o.pendingBatch_ && !o.dying_) {
+    if (!o.dying_) {
         // Index loops: a hook may add components to this object.
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
@@ -270,19 +271,13 @@ void World::endBatch()
 {
     if (batchDepth_ == 0) throw std::logic_error("endBatch without beginBatch");
     if (--batchDepth_ > 0) return;
-    std::vector<ObjRef> batch;
-    batch.reserve(batch_.size());
-    for (GameObject* o : batch_) {
-        o->pendingBatch_ = false;
-        batch.push_back(o->self_);
-    }
-    batch_.clear();
-    for (ObjRef r : batch) {
-        GameObject* o = r.tryGet();
-        if (o == nullptr || !o->activeInHierarchy_ || o->dying_) continue;
-        for (std::size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i)
-            createAndEnable(*o->components_[i]);
-    }
+    std::vector<Component*> batch;
+    batch.swap(batch_);
+    for (Component* c : batch) c->deferred_ = false;
+    // Destroyed components stay in memory until the next compaction, so the
+    // pointers are safe to test here.
+    for (Component* c : batch)
+        if (!c->destroyed_ && c->owner_->activeInHierarchy_) createAndEnable(*c);
 }
 
 // ---- destruction ------------------------------------------------------------

@@ -97,9 +97,9 @@ public:
     const std::vector<Component*>& allComponents() const { return components_; }
 
     // ---- scene loading support ----
-    // While a batch is open, new objects' components are not created or
-    // enabled; closing it runs onCreate and onEnable in creation order, as a
-    // scene file's objects expect once all their fields are filled.
+    // While a batch is open, components added are not created or enabled;
+    // closing it runs onCreate and onEnable in the order they were added, as
+    // a scene file's objects expect once all their fields are filled.
     void beginBatch();
     void endBatch();
     // Ends the scene that is left: every object not kept across loads is
@@ -203,7 +203,7 @@ private:
     std::vector<Component*> updateList_, fixedList_, lateList_;
     std::vector<Component*> startQueue_;
     std::vector<ObjRef> destroyQueue_;
-    std::vector<GameObject*> batch_;
+    std::vector<Component*> batch_;  // added while a batch is open
     int batchDepth_ = 0;
     bool componentsDirty_ = false;
 

@@ -169,6 +169,9 @@ bool PreferenceStore::openDatabase(std::string& whyUnusable)
         closeDatabase();
         throw SaveDirError(fmt::format("cannot open save file '{}': {}", file_.string(), msg));
     }
+    // Until the file is judged usable, closing must not checkpoint: that would
+    // rewrite the player's file and delete its -wal before it is moved aside.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     try {
         if (sqlite3_db_readonly(db_, "main") == 1)
             throw SaveDirError(fmt::format("save file '{}' is read-only", file_.string()));
@@ -182,6 +185,9 @@ bool PreferenceStore::openDatabase(std::string& whyUnusable)
             Statement check(db_, "PRAGMA quick_check");
             if (check.step() && check.text(0) != "ok") throw Unusable{fmt::format("damaged: {}", check.text(0))};
         }
+        // Judge an existing table before anything writes to the file, so a
+        // file that gets moved aside keeps its bytes.
+        checkSchema();
         {
             Statement mode(db_, "PRAGMA journal_mode=WAL");
             if (mode.step() && mode.text(0) != "wal")
@@ -192,7 +198,6 @@ bool PreferenceStore::openDatabase(std::string& whyUnusable)
         // crashing but not power loss until flush().
         exec(db_, "PRAGMA synchronous=NORMAL");
         exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
-        checkSchema();
 
         rc = sqlite3_prepare_v3(db_,
                                 "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
@@ -200,6 +205,7 @@ bool PreferenceStore::openDatabase(std::string& whyUnusable)
                                 -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
         if (rc != SQLITE_OK) throw Unusable{sqlite3_errmsg(db_)};
         loadRows();
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return true;
     } catch (const Unusable& u) {
         whyUnusable = u.why;
@@ -212,13 +218,14 @@ bool PreferenceStore::openDatabase(std::string& whyUnusable)
     return false;
 }
 
-// The table must be one this store can write through: text keys compared
+// An existing table must be one this store can write through: text keys compared
 // exactly, values kept with their own type, no other column demanding a value.
 void PreferenceStore::checkSchema()
 {
     {
         Statement kind(db_, "SELECT type, sql FROM sqlite_schema WHERE name = 'prefs'");
-        if (!kind.step() || kind.text(0) != "table") throw Unusable{"'prefs' is not a table"};
+        if (!kind.step()) return;  // a new file: the table is created next
+        if (kind.text(0) != "table") throw Unusable{"'prefs' is not a table"};
         if (kind.text(1).starts_with("CREATE VIRTUAL")) throw Unusable{"'prefs' is a virtual table"};
     }
     bool haveKey = false, haveValue = false;

@@ -1,0 +1,240 @@
+#include "Recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace bw;
+using namespace bw::test;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        journal().clear();
+        Log::get().setEcho(false);
+        Log::get().clear();
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) w.step(1.0 / 60);
+    }
+    // The journal so far, without physics steps unless asked.
+    std::vector<std::string> take(bool withFixed = false)
+    {
+        std::vector<std::string> j;
+        for (auto& l : journal())
+            if (withFixed || l.find(".fixed") == std::string::npos) j.push_back(l);
+        journal().clear();
+        return j;
+    }
+    World w;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(Lifecycle, HooksRunInCreationOrderAndPhaseOrder)
+{
+    ObjRef a = w.createObject("A");
+    ObjRef b = w.createObject("B");
+    w.beginBatch();
+    auto& ra = a->addComponent<Recorder>();
+    ra.label = "a";
+    auto& rb = b->addComponent<Recorder>();
+    rb.label = "b";
+    w.endBatch();
+    EXPECT_EQ(take(), (Lines{"a.create", "a.enable", "b.create", "b.enable"}));
+
+    w.step(1.0 / 50);  // exactly one physics step
+    EXPECT_EQ(take(true), (Lines{"a.start", "b.start", "a.fixed", "b.fixed", "a.update", "b.update", "a.late", "b.late"}));
+}
+
+TEST_F(Lifecycle, ActivationFollowsAncestors)
+{
+    ObjRef parent = w.createObject("P");
+    ObjRef child = w.createObject("C", parent);
+    addRecorder(w, child, "c");
+    take();
+
+    parent->setActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(take(), (Lines{"c.disable"}));
+    frames(2);
+    EXPECT_TRUE(take().empty()) << "an inactive object gets no frame hooks";
+
+    child->setActive(false);
+    parent->setActive(true);
+    EXPECT_TRUE(take().empty()) << "the child's own flag still holds it back";
+    child->setActive(true);
+    EXPECT_EQ(take(), (Lines{"c.enable"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectIsCreatedOnlyWhenFirstActivated)
+{
+    ObjRef o = w.createObject("O");
+    o->setActive(false);
+    addRecorder(w, o, "o");
+    frames(1);
+    EXPECT_TRUE(take().empty());
+    o->setActive(true);
+    frames(1);
+    Lines j = take();
+    ASSERT_GE(j.size(), 3u);
+    EXPECT_EQ((Lines{j[0], j[1], j[2]}), (Lines{"o.create", "o.enable", "o.start"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentIsCreatedButNotStartedUntilEnabled)
+{
+    ObjRef o = w.createObject("O");
+    w.beginBatch();
+    auto& r = o->addComponent<Recorder>();
+    r.label = "r";
+    r.setEnabled(false);
+    w.endBatch();
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"r.create"}));
+    r.setEnabled(true);
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"r.enable", "r.start", "r.update", "r.late"}));
+}
+
+TEST_F(Lifecycle, DestroyTakesEffectAtEndOfFrameWithChildren)
+{
+    ObjRef p = w.createObject("P");
+    ObjRef c = w.createObject("C", p);
+    addRecorder(w, p, "p");
+    addRecorder(w, c, "c");
+    frames(1);
+    take();
+    w.destroy(p);
+    EXPECT_TRUE(p.alive()) << "still there until the frame ends";
+    EXPECT_TRUE(take().empty());
+    frames(1);
+    Lines j = take();
+    EXPECT_EQ(j, (Lines{"p.update", "c.update", "p.late", "c.late", "p.disable", "c.disable", "c.destroy",
+                        "p.destroy"}));
+    EXPECT_FALSE(p.alive());
+    EXPECT_FALSE(c.alive());
+    EXPECT_THROW(p->name(), MissingReference);
+    EXPECT_EQ(w.objectCount(), 0u);
+}
+
+TEST_F(Lifecycle, ExceptionInHookIsLoggedOnceAndEndsOnlyThatCall)
+{
+    ObjRef a = w.createObject("Bus");
+    ObjRef b = w.createObject("Stop");
+    auto& ra = addRecorder(w, a, "a");
+    addRecorder(w, b, "b");
+    ra.throwIn = "update";
+    take();
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"a.start", "b.start", "a.update", "b.update", "a.late", "b.late"}));
+    ASSERT_EQ(Log::get().errorCount(), 1u);
+    const std::string& line = Log::get().lines().back().text;
+    EXPECT_NE(line.find("Recorder"), std::string::npos) << line;
+    EXPECT_NE(line.find("'Bus'"), std::string::npos) << line;
+    EXPECT_NE(line.find("onUpdate"), std::string::npos) << line;
+    EXPECT_NE(line.find("boom in a"), std::string::npos) << line;
+}
+
+TEST_F(Lifecycle, UnloadSceneKeepsSurvivorsOnly)
+{
+    ObjRef keep = w.createObject("Keep");
+    ObjRef keepChild = w.createObject("KeepChild", keep);
+    ObjRef gone = w.createObject("Gone");
+    addRecorder(w, keep, "k");
+    addRecorder(w, gone, "g");
+    w.dontDestroyOnLoad(keepChild);  // applies to the whole hierarchy
+    take();
+    w.unloadScene();
+    EXPECT_EQ(take(), (Lines{"g.disable", "g.destroy"}));
+    EXPECT_TRUE(keep.alive());
+    EXPECT_TRUE(keepChild.alive());
+    EXPECT_FALSE(gone.alive());
+}
+
+TEST_F(Lifecycle, AppPauseReachesActiveScripts)
+{
+    ObjRef a = w.createObject("A");
+    ObjRef b = w.createObject("B");
+    addRecorder(w, a, "a");
+    addRecorder(w, b, "b");
+    b->setActive(false);
+    take();
+    w.sendAppPause(true);
+    w.sendAppPause(false);
+    EXPECT_EQ(take(), (Lines{"a.pause", "a.resume"}));
+}
+
+TEST_F(Lifecycle, PhysicsStepsFollowGameTime)
+{
+    ObjRef a = w.createObject("A");
+    addRecorder(w, a, "a");
+    auto countFixed = [&] {
+        int n = 0;
+        for (const auto& l : take(true)) n += l == "a.fixed";
+        return n;
+    };
+    frames(60);
+    EXPECT_EQ(countFixed(), 50);
+    w.time().setTimeScale(0);
+    frames(60);
+    EXPECT_EQ(countFixed(), 0);
+    EXPECT_EQ(w.time().deltaTime(), 0);
+    w.time().setTimeScale(0.5);
+    frames(120);
+    EXPECT_EQ(countFixed(), 50);
+}
+
+TEST_F(Lifecycle, FindsByPathNameAndClass)
+{
+    ObjRef canvas = w.createObject("Canvas");
+    ObjRef menu = w.createObject("Menu", canvas);
+    ObjRef play = w.createObject("Play", menu);
+    addRecorder(w, play, "p");
+    menu->setActive(false);
+    EXPECT_EQ(w.findByPath("Canvas/Menu/Play"), play);
+    EXPECT_EQ(w.findByPath("Canvas/Nope"), ObjRef{});
+    EXPECT_EQ(w.findByName("Play"), play);
+    EXPECT_EQ(w.findByName("Play", false), ObjRef{});
+    EXPECT_EQ(play->path(), "Canvas/Menu/Play");
+    EXPECT_EQ(w.findComponentByTypeName("Recorder"), nullptr);
+    EXPECT_NE(w.findComponentByTypeName("Recorder", true), nullptr);
+    EXPECT_EQ(w.findObjectOfType<Recorder>(), nullptr);
+    EXPECT_NE(w.findObjectOfType<Recorder>(true), nullptr);
+}
+
+TEST_F(Lifecycle, PosesComposeThroughParents)
+{
+    ObjRef p = w.createObject("P");
+    ObjRef c = w.createObject("C", p);
+    p->setPosition({10, 0, 0});
+    p->setEulerAngles({0, 90, 0});
+    c->setLocalPosition({0, 0, 1});
+    Vec3 wp = c->position();
+    EXPECT_NEAR(wp.x, 11, 1e-9);
+    EXPECT_NEAR(wp.z, 0, 1e-9);
+    c->setPosition({10, 5, -3});
+    EXPECT_NEAR(c->localPosition().y, 5, 1e-9);
+    EXPECT_NEAR(c->position().z, -3, 1e-9);
+    // Reparenting keeps the world pose.
+    c->setParent({});
+    EXPECT_NEAR(c->position().x, 10, 1e-9);
+    EXPECT_NEAR(c->position().z, -3, 1e-9);
+    EXPECT_THROW(p->setParent(p), std::invalid_argument);
+}
+
+TEST_F(Lifecycle, PostedTasksRunOnTheNextFrame)
+{
+    int ran = 0;
+    std::thread t([&] { w.post([&] { ++ran; }); });
+    t.join();
+    EXPECT_EQ(ran, 0);
+    frames(1);
+    EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
