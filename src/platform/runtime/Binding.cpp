@@ -35,18 +35,6 @@ TypeRegistry& TypeRegistry::get()
 
 ComponentType& TypeRegistry::insert(std::unique_ptr<ComponentType> type)
 {
-    for (auto& t : types_) {
-        if (t->type == type->type) {
-            // Registering again refreshes the entry in place: components
-            // already created keep pointing at it.
-            if (t->name != type->name && find(type->name) != nullptr)
-                throw std::logic_error("component class name '" + type->name + "' is already taken");
-            *t = std::move(*type);
-            return *t;
-        }
-        if (t->name == type->name)
-            throw std::logic_error("component class name '" + type->name + "' is registered for another class");
-    }
     types_.push_back(std::move(type));
     return *types_.back();
 }

@@ -77,6 +77,7 @@ public:
     std::string name;
     std::type_index type = typeid(void);
     std::uint32_t hooks = 0;
+    bool autoNamed = false;  // entered on first use, not registered by name
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldBinding> fields;
     std::vector<OpBinding> ops;
@@ -166,16 +167,29 @@ public:
     template <typename T>
     ComponentType& add(std::string name)
     {
-        auto type = std::make_unique<ComponentType>();
+        // The entry is in the registry before bind runs, so a class whose
+        // fields name its own class finds itself.
+        ComponentType* type = const_cast<ComponentType*>(find(typeid(T)));
+        if (type != nullptr && !type->autoNamed) return *type;
+        if (type == nullptr) {
+            if (find(name) != nullptr)
+                throw std::logic_error("component class name '" + name + "' is registered for another class");
+            type = &insert(std::make_unique<ComponentType>());
+        } else if (const ComponentType* other = find(name); other != nullptr && other != type) {
+            throw std::logic_error("component class name '" + name + "' is registered for another class");
+        }
         type->name = std::move(name);
+        type->autoNamed = false;
         type->type = typeid(T);
         type->hooks = hookMaskOf<T>();
         if constexpr (!std::is_abstract_v<T>) type->create = [] { return std::make_unique<T>(); };
+        type->fields.clear();
+        type->ops.clear();
         if constexpr (HasBind<T>) {
             Binder<T> b(*type);
             T::bind(b);
         }
-        return insert(std::move(type));
+        return *type;
     }
 
     const ComponentType* find(std::string_view name) const;
@@ -185,7 +199,12 @@ public:
     const ComponentType& typeOf()
     {
         if (const auto* t = find(typeid(T))) return *t;
-        return add<T>(demangledName(typeid(T)));
+        // Classes in different files may share a short name: number the later ones.
+        std::string name = demangledName(typeid(T));
+        for (int n = 2; find(name) != nullptr; ++n) name = demangledName(typeid(T)) + "#" + std::to_string(n);
+        ComponentType& t = add<T>(name);
+        t.autoNamed = true;
+        return t;
     }
     std::vector<const ComponentType*> all() const;
     static std::string demangledName(const std::type_info& info);

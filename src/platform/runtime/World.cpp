@@ -343,6 +343,7 @@ void World::compact()
         eraseIf(fixedList_, dead);
         eraseIf(lateList_, dead);
         eraseIf(startQueue_, dead);
+        eraseIf(batch_, dead);
         componentsDirty_ = false;
     }
     eraseIf(routines_, [](const auto& r) { return r->dead && !r->running; });
@@ -560,6 +561,13 @@ void World::invoke(Script& owner, std::string name, double delay, double repeatR
 {
     invokes_.push_back(std::make_unique<InvokeEntry>(
         InvokeEntry{&owner, std::move(name), time_.time_ + std::max(0.0, delay), repeatRate, std::move(fn)}));
+}
+
+std::size_t World::invokeCount() const
+{
+    std::size_t n = 0;
+    for (const auto& e : invokes_) n += !e->dead;
+    return n;
 }
 
 void World::runInvokes()
