@@ -1,0 +1,55 @@
+#include "platform/services/Animator.h"
+
+#include "platform/runtime/World.h"
+
+#include <algorithm>
+
+namespace bw {
+
+bool Animator::hasParameter(std::string_view name) const
+{
+    return std::find(parameters.begin(), parameters.end(), name) != parameters.end();
+}
+
+bool Animator::declared(std::string_view name) const
+{
+    if (hasParameter(name)) return true;
+    log().errorf("Animator on '{}': parameter '{}' does not exist", gameObject().path(), name);
+    return false;
+}
+
+void Animator::setBool(std::string_view name, bool value)
+{
+    if (!declared(name)) return;
+    bools_.insert_or_assign(std::string(name), value);
+}
+
+bool Animator::getBool(std::string_view name) const
+{
+    if (!declared(name)) return false;
+    const auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+
+void Animator::setTrigger(const std::string& name)
+{
+    if (declared(name)) triggers_.insert(name);
+}
+
+void Animator::resetTrigger(const std::string& name)
+{
+    if (declared(name)) triggers_.erase(name);
+}
+
+bool Animator::isTriggerSet(std::string_view name) const
+{
+    return declared(name) && triggers_.contains(name);
+}
+
+void Animator::bind(Binder<Animator>& b)
+{
+    b.field("parameters", &Animator::parameters);
+    b.op("SetTrigger", &Animator::setTrigger).op("ResetTrigger", &Animator::resetTrigger);
+}
+
+}  // namespace bw

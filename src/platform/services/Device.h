@@ -1,0 +1,39 @@
+#pragma once
+// What the game knows about the machine it runs on: memory, network
+// reachability and the screen's sleep setting.
+#include "platform/runtime/World.h"
+
+namespace bw {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+class Device : public EngineSystem {
+public:
+    // Screen sleep timeouts besides a number of seconds.
+    static constexpr int NeverSleep = -1;
+    static constexpr int SystemSetting = -2;
+
+    Device(int memoryMB, NetworkReachability network);
+
+    // Memory the game may assume it has, in MB; scenarios change it while running.
+    int memoryMB() const { return memoryMB_; }
+    void setMemoryMB(int megabytes);  // logs and keeps the old value unless above 0
+
+    NetworkReachability network() const { return network_; }
+    void setNetwork(NetworkReachability network) { network_ = network; }
+
+    int screenSleepTimeout() const { return screenSleepTimeout_; }
+    void setScreenSleepTimeout(int timeout);  // seconds above 0, NeverSleep or SystemSetting
+
+    // This machine's physical memory in MB (1024 when it cannot be read).
+    static int systemMemoryMB();
+
+private:
+    int memoryMB_;
+    NetworkReachability network_;
+    int screenSleepTimeout_ = SystemSetting;
+};
+
+Device& device();
+
+}  // namespace bw

@@ -1,0 +1,30 @@
+#include "platform/services/RenderSettings.h"
+
+#include "platform/services/ServiceLookup.h"
+
+namespace bw {
+
+void RenderSettings::setFogDensity(double density)
+{
+    if (!(density >= 0)) {
+        log().errorf("RenderSettings: fog density {} is not valid; it must be 0 or more", density);
+        return;
+    }
+    fogDensity_ = density;
+}
+
+void RenderSettings::setAmbientIntensity(double intensity)
+{
+    if (!(intensity >= 0)) {
+        log().errorf("RenderSettings: ambient intensity {} is not valid; it must be 0 or more", intensity);
+        return;
+    }
+    ambientIntensity_ = intensity;
+}
+
+RenderSettings& renderSettings()
+{
+    return currentService<RenderSettings>("RenderSettings");
+}
+
+}  // namespace bw

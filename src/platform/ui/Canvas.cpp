@@ -1,0 +1,10 @@
+#include "platform/ui/Canvas.h"
+
+namespace bw {
+
+void Canvas::bind(Binder<Canvas>& b)
+{
+    b.field("renderMode", &Canvas::renderMode).field("sortingOrder", &Canvas::sortingOrder);
+}
+
+}  // namespace bw

@@ -1,0 +1,13 @@
+#include "platform/ui/Text.h"
+
+namespace bw {
+
+void Text::bind(Binder<Text>& b)
+{
+    b.field("text", &Text::text_)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("alignment", &Text::alignment);
+}
+
+}  // namespace bw

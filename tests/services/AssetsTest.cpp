@@ -1,0 +1,197 @@
+#include "ServicesTestSupport.h"
+
+#include "platform/services/MeshRenderer.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+using namespace bw;
+using namespace bw::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeFile(const fs::path& p, const std::string& bytes)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string be32(std::uint32_t v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string pngHeader(std::uint32_t width, std::uint32_t height)
+{
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(width) + be32(height) +
+           std::string("\x08\x06\x00\x00\x00", 5);
+}
+
+// SOI, an APP0 segment to skip, then a baseline frame header.
+std::string jpegHeader(std::uint16_t width, std::uint16_t height)
+{
+    std::string d("\xff\xd8\xff\xe0\x00\x04\x00\x00", 8);
+    d += std::string("\xff\xc0\x00\x11\x08", 5);
+    d += {char(height >> 8), char(height), char(width >> 8), char(width)};
+    d += std::string(12, '\0');
+    return d;
+}
+
+// content/ with a few textures, a secret file beside it and links pointing out.
+class AssetsTest : public ServiceWorld {
+protected:
+    ServiceOptions options() const override { return {.contentDir = root() / "content"}; }
+    static fs::path root()
+    {
+        static const fs::path dir = fs::temp_directory_path() / ("busway-assets-" + std::to_string(::getpid()));
+        return dir;
+    }
+    static void SetUpTestSuite()
+    {
+        fs::remove_all(root());
+        const fs::path content = root() / "content";
+        writeFile(content / "Textures/Road.png", pngHeader(64, 32));
+        writeFile(content / "Textures/Buses/Bus_01_paint.jpg", jpegHeader(16, 8));
+        writeFile(content / "Textures/Sky.json", R"({"width": 2, "height": 2, "color": "#ff0000"})");
+        writeFile(content / "Textures/Broken.png", "not a picture");
+        writeFile(root() / "secret.png", pngHeader(1, 1));
+        writeFile(root() / "outside/inside.png", pngHeader(1, 1));
+        fs::create_symlink("../../secret.png", content / "Textures/Escape.png");
+        fs::create_directory_symlink(root() / "outside", content / "Linked");
+        fs::create_symlink("Road.png", content / "Textures/Alias.png");  // stays inside: allowed
+    }
+    static void TearDownTestSuite() { fs::remove_all(root()); }
+};
+
+TEST_F(AssetsTest, PathsLeavingTheContentFolderAreRefused)
+{
+    struct Case {
+        std::string path;
+        TextureStatus status;
+    };
+    const Case cases[] = {
+        {"Textures/Road", TextureStatus::Found},
+        {"Textures/Buses/Bus_01_paint", TextureStatus::Found},
+        {"Textures/./Buses//Bus_01_paint", TextureStatus::Found},
+        {"Textures/Road.png", TextureStatus::Found},
+        {"Textures/Alias", TextureStatus::Found},
+        {"../secret", TextureStatus::Refused},
+        {"Textures/../../secret", TextureStatus::Refused},
+        {"Textures/../Textures/Road", TextureStatus::Refused},
+        {"/etc/passwd", TextureStatus::Refused},
+        {(root() / "content/Textures/Road").string(), TextureStatus::Refused},
+        {"Textures/Escape", TextureStatus::Refused},
+        {"Linked/inside", TextureStatus::Refused},
+        {"Textures\\Road", TextureStatus::Refused},
+        {"Textures/Road\n", TextureStatus::Refused},
+        {"", TextureStatus::Refused},
+        {"Textures/Nope", TextureStatus::Missing},
+        {"Textures/Broken", TextureStatus::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("path: " + c.path);
+        Log::get().clear();
+        const TextureRef t = assets().loadTexture(c.path);
+        EXPECT_EQ(t != nullptr, c.status == TextureStatus::Found);
+        EXPECT_EQ(assets().findTexture(c.path).status, c.status);
+        const std::size_t errors = lines(LogLevel::Error).size(), infos = lines(LogLevel::Info).size();
+        switch (c.status) {
+        case TextureStatus::Found: EXPECT_EQ(errors + infos, 0u); break;
+        case TextureStatus::Missing: EXPECT_EQ(infos, 1u); EXPECT_EQ(errors, 0u); break;
+        case TextureStatus::Refused:
+            ASSERT_EQ(errors, 1u);
+            EXPECT_NE(lines(LogLevel::Error)[0].find("is refused"), std::string::npos);
+            break;
+        case TextureStatus::Unreadable: EXPECT_EQ(errors, 1u); break;
+        }
+    }
+}
+
+TEST_F(AssetsTest, TexturesCarryTheirFilesSizeAndAreLoadedOnce)
+{
+    const TextureRef road = assets().loadTexture("Textures/Road");
+    ASSERT_TRUE(road);
+    EXPECT_EQ(road->name, "Road");
+    EXPECT_EQ(road->resourcePath, "Textures/Road");
+    EXPECT_EQ(road->file.filename(), "Road.png");
+    EXPECT_EQ(road->width, 64);
+    EXPECT_EQ(road->height, 32);
+    EXPECT_FALSE(road->color);
+    EXPECT_EQ(assets().loadTexture("Textures/./Road"), road);
+    EXPECT_EQ(assets().loadTexture("Textures/Road.png"), road) << "one texture per file";
+
+    const TextureRef bus = assets().loadTexture("Textures/Buses/Bus_01_paint");
+    ASSERT_TRUE(bus);
+    EXPECT_EQ(bus->width, 16);
+    EXPECT_EQ(bus->height, 8);
+
+    const TextureRef sky = assets().loadTexture("Textures/Sky");
+    ASSERT_TRUE(sky);
+    EXPECT_EQ(sky->width, 2);
+    EXPECT_EQ(sky->color, (Color{1, 0, 0, 1}));
+}
+
+TEST_F(AssetsTest, MaterialsAreSharedByEveryRendererThatUsesThem)
+{
+    const ComponentType* type = TypeRegistry::get().find("MeshRenderer");
+    ASSERT_NE(type, nullptr);
+    const FieldBinding* field = type->findField("material");
+    ASSERT_NE(field, nullptr);
+
+    struct NoRefs : LoadContext {
+        ObjRef resolveObject(const json&) override { return {}; }
+    } ctx;
+    auto& front = w.createObject("Front")->addComponent<MeshRenderer>();
+    auto& back = w.createObject("Back")->addComponent<MeshRenderer>();
+    field->read(&front, json("BusBody"), ctx);
+    field->read(&back, json("BusBody"), ctx);
+    ASSERT_TRUE(front.material);
+    EXPECT_EQ(front.material, back.material);
+    EXPECT_EQ(assets().material("BusBody"), front.material);
+    EXPECT_EQ(std::get<std::string>(field->get(&front)), "BusBody");
+
+    assets().material("BusBody")->setColor({0, 0, 1, 1});
+    EXPECT_EQ(back.material->color(), (Color{0, 0, 1, 1}));
+
+    const TextureRef road = assets().loadTexture("Textures/Road");
+    back.material->setMainTexture(road);
+    back.material->setTexture("detail", road);
+    EXPECT_EQ(front.material->mainTexture(), road);
+    EXPECT_EQ(front.material->texture("detail"), road);
+    front.material->setTexture("detail", nullptr);
+    EXPECT_EQ(back.material->texture("detail"), nullptr);
+
+    EXPECT_THROW(field->read(&front, json(7), ctx), BindError);
+    EXPECT_EQ(assets().material(""), nullptr);
+}
+
+TEST_F(AssetsTest, SceneTextureFieldsRefuseEscapesAndTolerateMissingArt)
+{
+    struct NoRefs : LoadContext {
+        ObjRef resolveObject(const json&) override { return {}; }
+    } ctx;
+    TextureRef t;
+    FieldTraits<TextureRef>::read(t, json("Textures/Road"), ctx);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(std::get<std::string>(FieldTraits<TextureRef>::get(t)), "Textures/Road");
+
+    try {
+        FieldTraits<TextureRef>::read(t, json("../secret"), ctx);
+        FAIL() << "an escaping path is a scene error";
+    } catch (const BindError& e) {
+        EXPECT_NE(std::string(e.what()).find("texture path '../secret' is refused"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Log::get().lines().size(), 0u) << "the loader reports the error, once";
+
+    FieldTraits<TextureRef>::read(t, json("Textures/NotPaintedYet"), ctx);
+    EXPECT_EQ(t, nullptr);
+    EXPECT_EQ(lines(LogLevel::Info).size(), 1u);
+    EXPECT_TRUE(lines(LogLevel::Error).empty());
+}
+
+}  // namespace
