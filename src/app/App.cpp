@@ -1,0 +1,120 @@
+#include "app/App.h"
+
+#include "app/GameSession.h"
+#include "app/Scenario.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace bw {
+
+namespace {
+
+// Sends the engine's log to a stream for one run, starting empty.
+class LogCapture {
+public:
+    LogCapture(std::ostream& err, LogLevel minLevel)
+    {
+        Log& log = Log::get();
+        log.clear();
+        log.setMinLevel(minLevel);
+        log.setEcho(false);
+        log.setSink([&err](const LogLine& line) {
+            err << (line.level == LogLevel::Error ? "[error] " : "[info] ") << line.text << '\n';
+        });
+    }
+    ~LogCapture()
+    {
+        Log& log = Log::get();
+        log.setSink({});
+        log.setEcho(true);
+        log.setMinLevel(LogLevel::Info);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+};
+
+std::optional<std::string> readFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+void runFrames(GameSession& session, long long frames)
+{
+    for (long long i = 0; i < frames && !session.quitRequested(); ++i) session.step();
+}
+
+}  // namespace
+
+int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
+{
+    if (!options.headless) err << "busway: the windowed mode is not built yet; running headless\n";
+    LogCapture capture(err, options.logLevel);
+
+    std::optional<Scenario> scenario;
+    if (options.script) {
+        std::error_code ec;
+        const auto text = std::filesystem::is_directory(*options.script, ec) ? std::nullopt : readFile(*options.script);
+        if (!text) {
+            err << fmt::format("busway: --script: cannot read '{}'\n", options.script->string());
+            return kExitUsage;
+        }
+        try {
+            scenario = Scenario::parse(*text, ScenarioRegistry::global());
+        } catch (const ScenarioParseError& e) {
+            const std::string line = scenarioFailureLine(e.line(), e.what());
+            out << line << '\n';
+            Log::get().error(line);
+            return kExitFailed;
+        }
+    }
+
+    std::optional<GameSession> session;
+    try {
+        session.emplace(options);
+    } catch (const SaveDirError& e) {
+        err << fmt::format("busway: --save-dir: {}\n", e.what());
+        return kExitUsage;
+    } catch (const SceneError& e) {
+        err << fmt::format("busway: cannot load the content: {}\n", e.what());
+        return kExitUsage;
+    }
+
+    int code = kExitOk;
+    if (scenario) {
+        ScenarioContext context(*session, out);
+        code = scenario->run(context);
+        if (code == kExitOk)
+            out << fmt::format("scenario passed: {} steps, {} frames\n", scenario->steps().size(), session->frames());
+    } else {
+        runFrames(*session, options.frames);
+    }
+    session.reset();  // ends the scene and makes the saves durable
+    return code;
+}
+
+int runBusway(const std::vector<std::string>& args, const LaunchDefaults& defaults, std::ostream& out,
+              std::ostream& err)
+{
+    const CommandLine line = parseCommandLine(args, defaults);
+    if (!line.options) {
+        (line.exitCode == 0 ? out : err) << line.message << (line.message.ends_with('\n') ? "" : "\n");
+        return line.exitCode;
+    }
+    try {
+        return runGame(*line.options, out, err);
+    } catch (const std::exception& e) {
+        err << fmt::format("busway: {}\n", e.what());
+        return kExitFailed;
+    }
+}
+
+}  // namespace bw

@@ -1,0 +1,175 @@
+#include "app/CommandLine.h"
+
+#include "app/ScenarioSyntax.h"
+#include "platform/services/Device.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <limits>
+
+#ifndef BUSWAY_CONTENT_DIR
+#define BUSWAY_CONTENT_DIR "content"
+#endif
+
+namespace bw {
+
+namespace {
+
+constexpr const char* kProgram = "busway";
+
+std::string errorLine(std::string_view option, std::string_view problem)
+{
+    return fmt::format("{}: {}: {}", kProgram, option, problem);
+}
+
+// A whole number in [low, high]; the error names the option and the value.
+std::optional<long long> boundedInteger(const std::string& text, long long low, long long high, std::string_view option,
+                                        std::string_view what, std::string& error)
+{
+    const auto v = parseInteger(text);
+    if (!v) {
+        error = errorLine(option, fmt::format("'{}' is not a whole number {}", text, what));
+        return std::nullopt;
+    }
+    if (*v < low || *v > high) {
+        error = errorLine(option, fmt::format("'{}' is out of range ({} to {})", text, low, high));
+        return std::nullopt;
+    }
+    return v;
+}
+
+}  // namespace
+
+std::optional<NetworkSetting> parseNetworkSetting(std::string_view name)
+{
+    if (name == "none") return NetworkSetting::None;
+    if (name == "mobile") return NetworkSetting::Mobile;
+    if (name == "wifi") return NetworkSetting::Wifi;
+    return std::nullopt;
+}
+
+const char* networkSettingName(NetworkSetting network)
+{
+    switch (network) {
+    case NetworkSetting::None: return "none";
+    case NetworkSetting::Mobile: return "mobile";
+    case NetworkSetting::Wifi: return "wifi";
+    }
+    return "wifi";
+}
+
+LaunchDefaults LaunchDefaults::fromEnvironment()
+{
+    LaunchDefaults d;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+        d.saveDir = std::filesystem::path(xdg) / "busway";
+    else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        d.saveDir = std::filesystem::path(home) / ".local/share/busway";
+    else
+        d.saveDir = ".local/share/busway";
+    d.memoryMB = Device::systemMemoryMB();
+    d.contentDir = BUSWAY_CONTENT_DIR;
+    return d;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchDefaults& defaults)
+{
+    CLI::App app{"Busway, the bus-driving game. No window front end is built yet: it always runs headless.", kProgram};
+    app.allow_extras();  // unknown words are reported below, in one line
+
+    AppOptions o;
+    std::string saveDir, memory, network, clock, script, logLevel, content, frames;
+    app.add_flag("--headless", o.headless, "Run without a window (the only mode built so far)");
+    app.add_option("--save-dir", saveDir, "Where the saved preferences live")
+        ->default_str(defaults.saveDir.string())
+        ->type_name("DIR");
+    app.add_option("--memory-mb", memory, "Memory the device reports, in MB")
+        ->default_str(std::to_string(defaults.memoryMB))
+        ->type_name("N");
+    app.add_option("--network", network, "Network the device reports: none, mobile or wifi")
+        ->default_str("wifi")
+        ->type_name("NET");
+    app.add_option("--clock", clock, "Local wall clock at start, \"YYYY-MM-DD HH:MM:SS\" (default: now)")
+        ->type_name("TIME");
+    app.add_option("--script", script, "Run this scenario, then exit (0 passed, 1 failed)")->type_name("FILE");
+    app.add_option("--log-level", logLevel, "Lowest log level kept: info or error")
+        ->default_str("info")
+        ->type_name("LEVEL");
+    app.add_option("--content", content, "Folder of scenes and the build's scene list")
+        ->default_str(defaults.contentDir.string())
+        ->type_name("DIR");
+    app.add_option("--frames", frames, "Most frames of a run without a script, at 1/60 s each")
+        ->default_str(std::to_string(AppOptions::kDefaultFrames))
+        ->type_name("N");
+
+    // A repeated option takes its last value, as most programs do.
+    for (CLI::Option* option : app.get_options())
+        if (option->get_expected_min() > 0) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, kExitOk, app.help()};
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, kExitUsage, fmt::format("{}: {}", kProgram, e.what())};
+    }
+    // CLI11 lets an option take the next option's name as its value: "--network --frames 1".
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0 || option->get_expected_min() == 0) continue;
+        const std::string value = option->as<std::string>();
+        if (value.starts_with("--") && app.get_option_no_throw(value) != nullptr)
+            return {std::nullopt, kExitUsage, errorLine(option->get_name(), fmt::format("needs a value before {}", value))};
+    }
+    for (const std::string& extra : app.remaining()) {
+        if (!extra.empty() && extra.front() == '-')
+            return {std::nullopt, kExitUsage, fmt::format("{}: unknown option '{}'", kProgram, extra)};
+        return {std::nullopt, kExitUsage, fmt::format("{}: unexpected argument '{}'", kProgram, extra)};
+    }
+
+    std::string error;
+    const auto given = [&](const char* name) { return app.count(name) > 0; };
+    o.saveDir = given("--save-dir") ? std::filesystem::path(saveDir) : defaults.saveDir;
+    if (o.saveDir.empty()) return {std::nullopt, kExitUsage, errorLine("--save-dir", "the directory name is empty")};
+
+    o.memoryMB = defaults.memoryMB;
+    if (given("--memory-mb")) {
+        const auto mb = boundedInteger(memory, 1, std::numeric_limits<int>::max(), "--memory-mb", "of megabytes", error);
+        if (!mb) return {std::nullopt, kExitUsage, error};
+        o.memoryMB = static_cast<int>(*mb);
+    }
+    if (given("--network")) {
+        const auto n = parseNetworkSetting(network);
+        if (!n) return {std::nullopt, kExitUsage, errorLine("--network", fmt::format("'{}' is not one of none, mobile, wifi", network))};
+        o.network = *n;
+    }
+    if (given("--clock")) {
+        o.clockStart = WallClock::parseLocal(clock);
+        if (!o.clockStart)
+            return {std::nullopt, kExitUsage,
+                    errorLine("--clock", fmt::format("'{}' is not a local date and time \"YYYY-MM-DD HH:MM:SS\"", clock))};
+    }
+    if (given("--script")) {
+        if (script.empty()) return {std::nullopt, kExitUsage, errorLine("--script", "the file name is empty")};
+        o.script = script;
+    }
+    if (given("--log-level")) {
+        if (logLevel == "info")
+            o.logLevel = LogLevel::Info;
+        else if (logLevel == "error")
+            o.logLevel = LogLevel::Error;
+        else
+            return {std::nullopt, kExitUsage, errorLine("--log-level", fmt::format("'{}' is not one of info, error", logLevel))};
+    }
+    o.contentDir = given("--content") ? std::filesystem::path(content) : defaults.contentDir;
+    if (given("--frames")) {
+        const auto n = boundedInteger(frames, 1, std::numeric_limits<long long>::max(), "--frames", "of frames", error);
+        if (!n) return {std::nullopt, kExitUsage, error};
+        o.frames = *n;
+    }
+    return {std::move(o), kExitOk, {}};
+}
+
+}  // namespace bw

@@ -1,0 +1,59 @@
+#pragma once
+// The busway program's command line.
+#include "platform/services/WallClock.h"
+#include "platform/runtime/Log.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bw {
+
+// Exit codes: 0 the run ended normally or the scenario passed; 1 the
+// scenario failed (or the game could not go on); 2 a bad command line, an
+// unusable save directory, script file or content folder.
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+// The network the device reports, as the command line and scenarios name it.
+enum class NetworkSetting { None, Mobile, Wifi };
+std::optional<NetworkSetting> parseNetworkSetting(std::string_view name);  // none | mobile | wifi
+const char* networkSettingName(NetworkSetting network);
+
+struct AppOptions {
+    bool headless = false;
+    std::filesystem::path saveDir;
+    int memoryMB = 0;
+    NetworkSetting network = NetworkSetting::Wifi;
+    std::optional<WallClock::TimePoint> clockStart;  // null: the machine's clock at launch
+    std::optional<std::filesystem::path> script;
+    LogLevel logLevel = LogLevel::Info;
+    std::filesystem::path contentDir;
+    // Cap on the frames of a run without a script (each frame 1/60 s).
+    long long frames = kDefaultFrames;
+
+    static constexpr long long kDefaultFrames = 60 * 60;  // one minute of play
+};
+
+// Defaults that depend on the machine and the environment.
+struct LaunchDefaults {
+    std::filesystem::path saveDir;     // $XDG_DATA_HOME/busway, else ~/.local/share/busway
+    int memoryMB = 0;                  // this machine's memory
+    std::filesystem::path contentDir;  // the source tree's content/ folder
+
+    static LaunchDefaults fromEnvironment();
+};
+
+struct CommandLine {
+    // Set when the program should run; otherwise exit with exitCode after
+    // printing message (the help on stdout for 0, one error line on stderr for 2).
+    std::optional<AppOptions> options;
+    int exitCode = 0;
+    std::string message;
+};
+
+// args: the arguments after the program name.
+CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchDefaults& defaults);
+
+}  // namespace bw

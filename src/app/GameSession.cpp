@@ -1,0 +1,103 @@
+#include "app/GameSession.h"
+
+#include "app/DemoCounter.h"
+#include "platform/services/Services.h"
+#include "platform/ui/UiTypes.h"
+
+namespace bw {
+
+namespace {
+
+NetworkReachability reachability(NetworkSetting network)
+{
+    switch (network) {
+    case NetworkSetting::None: return NetworkReachability::NotReachable;
+    case NetworkSetting::Mobile: return NetworkReachability::ReachableViaCarrierDataNetwork;
+    case NetworkSetting::Wifi: return NetworkReachability::ReachableViaLocalAreaNetwork;
+    }
+    return NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+}  // namespace
+
+void registerAppTypes()
+{
+    // Once only, like the engine's own types: wired button calls point into the tables.
+    static const bool registered = [] {
+        TypeRegistry::get().add<DemoCounter>("DemoCounter");
+        return true;
+    }();
+    (void)registered;
+}
+
+GameSession::GameSession(const AppOptions& options)
+    : store_(PreferenceStore::open(options.saveDir)),
+      world_(std::make_unique<World>()),
+      clock_(options.clockStart.value_or(WallClock::Clock::now()),
+             [world = world_.get()] { return world->time().realtimeSinceStartup(); })
+{
+    PreferenceStore::setCurrent(store_.get());
+    WallClock::setCurrent(&clock_);
+    try {
+        // No window front end exists yet, so the services always run headless.
+        installServices(*world_, ServiceOptions{options.memoryMB, reachability(options.network), options.contentDir,
+                                                /*headless=*/true});
+        registerServiceTypes();
+        registerUiTypes();
+        registerAppTypes();
+        // A fresh process starts the scripts' statics at zero; so does each in-process run.
+        DemoCounter::resetStatics();
+        scenes_ = &world_->addSystem<SceneManager>(*world_, options.contentDir);
+        scenes_->loadFirstScene();
+    } catch (...) {
+        releaseGlobals();
+        throw;
+    }
+}
+
+void GameSession::releaseGlobals()
+{
+    WallClock::setCurrent(nullptr);
+    PreferenceStore::setCurrent(nullptr);
+}
+
+GameSession::~GameSession()
+{
+    // Every object goes with its onDestroy, so scripts may save on the way out.
+    for (const ObjRef root : world_->roots()) world_->destroyImmediate(root);
+    world_.reset();
+    store_->flush();
+    releaseGlobals();
+}
+
+void GameSession::step()
+{
+    world_->step(kFrameSeconds);
+}
+
+bool GameSession::quitRequested() const
+{
+    return world_->system<Application>()->quitRequested();
+}
+
+void GameSession::setMemoryMB(int mb)
+{
+    world_->system<Device>()->setMemoryMB(mb);
+}
+
+void GameSession::setNetwork(NetworkSetting network)
+{
+    world_->system<Device>()->setNetwork(reachability(network));
+}
+
+void GameSession::setAppPaused(bool paused)
+{
+    world_->system<Application>()->pause(paused);
+}
+
+double GameSession::volume() const
+{
+    return world_->system<Audio>()->volume();
+}
+
+}  // namespace bw

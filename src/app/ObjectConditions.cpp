@@ -1,0 +1,121 @@
+// Conditions on one scene object: active, inactive, interactable, text.
+#include "app/SceneRef.h"
+#include "app/ScenarioContext.h"
+#include "app/ScenarioRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+#include <fmt/format.h>
+
+namespace bw {
+
+namespace {
+
+// Active in the scene. An object that is not there is not active, so
+// "not active REF" also holds for an object that is gone.
+class Active final : public Condition {
+public:
+    explicit Active(SceneRef ref) : ref_(std::move(ref)) {}
+    CondResult check(ScenarioContext& context) const override
+    {
+        const auto r = ref_.resolve(context.world());
+        if (!r.ok()) return CondResult::fails(r.error);
+        const bool active = r.object->activeInHierarchy();
+        return CondResult::of(active, active ? "active" : "inactive");
+    }
+    std::string expectation(bool negated) const override { return toBe(ref_.shown(), "active", negated); }
+
+private:
+    SceneRef ref_;
+};
+
+// There and inactive: a missing object is an error, so a misspelt name
+// cannot pass.
+class Inactive final : public Condition {
+public:
+    explicit Inactive(SceneRef ref) : ref_(std::move(ref)) {}
+    CondResult check(ScenarioContext& context) const override
+    {
+        const auto r = ref_.resolve(context.world());
+        if (!r.ok()) return CondResult::error(r.error);
+        const bool active = r.object->activeInHierarchy();
+        return CondResult::of(!active, active ? "active" : "inactive");
+    }
+    std::string expectation(bool negated) const override { return toBe(ref_.shown(), "inactive", negated); }
+
+private:
+    SceneRef ref_;
+};
+
+// The component T on the object REF names, or an error.
+template <typename T>
+T* componentOn(ScenarioContext& context, const SceneRef& ref, const char* kind, std::string& error)
+{
+    const auto r = ref.resolve(context.world());
+    if (!r.ok()) {
+        error = r.error;
+        return nullptr;
+    }
+    T* c = r.object->getComponent<T>();
+    if (c == nullptr) error = fmt::format("'{}' has no {}", r.object->path(), kind);
+    return c;
+}
+
+class Interactable final : public Condition {
+public:
+    explicit Interactable(SceneRef ref) : ref_(std::move(ref)) {}
+    CondResult check(ScenarioContext& context) const override
+    {
+        std::string error;
+        const Button* button = componentOn<Button>(context, ref_, "Button", error);
+        if (button == nullptr) return CondResult::error(error);
+        return CondResult::of(button->interactable, button->interactable ? "interactable" : "not interactable");
+    }
+    std::string expectation(bool negated) const override { return toBe(ref_.shown(), "interactable", negated); }
+
+private:
+    SceneRef ref_;
+};
+
+class TextIs final : public Condition {
+public:
+    TextIs(SceneRef ref, std::string text) : ref_(std::move(ref)), text_(std::move(text)) {}
+    CondResult check(ScenarioContext& context) const override
+    {
+        std::string error;
+        const Text* text = componentOn<Text>(context, ref_, "Text", error);
+        if (text == nullptr) return CondResult::error(error);
+        return CondResult::of(text->text() == text_, quote(text->text()));
+    }
+    std::string expectation(bool negated) const override
+    {
+        return toBe("text of " + ref_.shown(), quote(text_), negated);
+    }
+
+private:
+    SceneRef ref_;
+    std::string text_;
+};
+
+}  // namespace
+
+void addObjectConditions(ScenarioRegistry& r)
+{
+    r.addCondition("active", [](TokenCursor& words, const ScenarioRegistry&) -> std::unique_ptr<Condition> {
+        return std::make_unique<Active>(SceneRef::read(words));
+    });
+    r.addCondition("inactive", [](TokenCursor& words, const ScenarioRegistry&) -> std::unique_ptr<Condition> {
+        return std::make_unique<Inactive>(SceneRef::read(words));
+    });
+    r.addCondition("interactable", [](TokenCursor& words, const ScenarioRegistry&) -> std::unique_ptr<Condition> {
+        return std::make_unique<Interactable>(SceneRef::read(words));
+    });
+    r.addCondition("text", [](TokenCursor& words, const ScenarioRegistry&) -> std::unique_ptr<Condition> {
+        SceneRef ref = SceneRef::read(words);
+        const Token& t = words.next("a text in quotes");
+        if (!t.quoted) words.fail(fmt::format("expected a text in quotes, found '{}'", t.text));
+        return std::make_unique<TextIs>(std::move(ref), t.text);
+    });
+}
+
+}  // namespace bw

@@ -1,0 +1,117 @@
+#include "platform/services/WallClock.h"
+
+#include <cctype>
+
+namespace bw {
+
+namespace {
+
+const WallClock* gCurrent = nullptr;
+
+WallClock::Clock::duration toDuration(double seconds)
+{
+    return std::chrono::duration_cast<WallClock::Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool isLeapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Reads `width` digits at text[at]; -1 when any is not a digit.
+int digits(std::string_view text, std::size_t at, std::size_t width)
+{
+    int v = 0;
+    for (std::size_t i = at; i < at + width; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+        v = v * 10 + (text[i] - '0');
+    }
+    return v;
+}
+
+std::tm toLocal(WallClock::TimePoint t)
+{
+    const std::time_t seconds = WallClock::Clock::to_time_t(t);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local;
+}
+
+}  // namespace
+
+WallClock::WallClock(TimePoint start, std::function<double()> elapsed) : start_(start), elapsed_(std::move(elapsed)) {}
+
+WallClock::TimePoint WallClock::now() const
+{
+    return start_ + shift_ + toDuration(elapsed_ ? elapsed_() : 0.0);
+}
+
+std::tm WallClock::localNow() const
+{
+    return toLocal(now());
+}
+
+void WallClock::shiftHours(double hours)
+{
+    shift_ += toDuration(hours * 3600.0);
+}
+
+std::optional<WallClock::TimePoint> WallClock::parseLocal(std::string_view text)
+{
+    // YYYY-MM-DD HH:MM:SS
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;  // let the time zone say whether summer time applies
+    const std::time_t t = std::mktime(&local);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    return Clock::from_time_t(t);
+}
+
+std::string WallClock::formatLocal(TimePoint t)
+{
+    const std::tm local = toLocal(t);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    return buffer;
+}
+
+void WallClock::setCurrent(const WallClock* clock)
+{
+    gCurrent = clock;
+}
+
+const WallClock* WallClock::current()
+{
+    return gCurrent;
+}
+
+WallClock::TimePoint wallClockNow()
+{
+    return gCurrent != nullptr ? gCurrent->now() : WallClock::Clock::now();
+}
+
+std::tm wallClockLocalNow()
+{
+    return toLocal(wallClockNow());
+}
+
+}  // namespace bw

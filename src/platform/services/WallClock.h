@@ -1,0 +1,53 @@
+#pragma once
+// The local date and time as the game sees it. It starts at a given moment
+// (the --clock option, or the machine's clock at launch), runs with the
+// engine's real time (headless: frames x 1/60 s, so runs repeat exactly) and
+// can be shifted by scenarios to test day changes.
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bw {
+
+class WallClock {
+public:
+    using Clock = std::chrono::system_clock;
+    using TimePoint = Clock::time_point;
+
+    // start: the reading at launch; elapsed: real seconds since launch
+    // (usually the world's realtimeSinceStartup).
+    WallClock(TimePoint start, std::function<double()> elapsed);
+
+    // The current reading: start + elapsed real time + shifts.
+    TimePoint now() const;
+    // The current reading as a local date and time (the machine's time zone).
+    std::tm localNow() const;
+    // Moves the clock by hours (fractional or negative) from now on.
+    void shiftHours(double hours);
+
+    // "YYYY-MM-DD HH:MM:SS" as a local time, strictly: every digit present,
+    // a real calendar date, hour 0-23, minute and second 0-59. Null when not.
+    static std::optional<TimePoint> parseLocal(std::string_view text);
+    // The same layout back, in local time.
+    static std::string formatLocal(TimePoint t);
+
+    // The clock wallClockNow() reads; null falls back to the machine's clock.
+    static void setCurrent(const WallClock* clock);
+    static const WallClock* current();
+
+private:
+    TimePoint start_;
+    std::function<double()> elapsed_;
+    Clock::duration shift_{};
+};
+
+// "Now" for the game's scripts: the running game's wall clock, or the
+// machine's clock when no game is running.
+WallClock::TimePoint wallClockNow();
+// The same as a local date and time (tm_year counts from 1900, tm_mon from 0).
+std::tm wallClockLocalNow();
+
+}  // namespace bw

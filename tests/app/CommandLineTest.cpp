@@ -1,0 +1,145 @@
+#include "AppTestSupport.h"
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace bw::test {
+namespace {
+
+const LaunchDefaults kDefaults{"/saves/default", 3000, "/content/default"};
+
+TEST(CommandLine, DefaultsComeFromTheMachine)
+{
+    const CommandLine line = parseCommandLine({}, kDefaults);
+    ASSERT_TRUE(line.options);
+    const AppOptions& o = *line.options;
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.saveDir, "/saves/default");
+    EXPECT_EQ(o.memoryMB, 3000);
+    EXPECT_EQ(o.network, NetworkSetting::Wifi);
+    EXPECT_FALSE(o.clockStart);
+    EXPECT_FALSE(o.script);
+    EXPECT_EQ(o.logLevel, LogLevel::Info);
+    EXPECT_EQ(o.contentDir, "/content/default");
+    EXPECT_EQ(o.frames, AppOptions::kDefaultFrames);
+}
+
+TEST(CommandLine, EveryOptionIsRead)
+{
+    const CommandLine line = parseCommandLine(
+        {"--headless", "--save-dir", "/tmp/s", "--memory-mb", "512", "--network", "mobile", "--clock",
+         "2024-02-29 23:59:59", "--script", "a.scenario", "--log-level", "error", "--content", "c", "--frames=90"},
+        kDefaults);
+    ASSERT_TRUE(line.options) << line.message;
+    const AppOptions& o = *line.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.saveDir, "/tmp/s");
+    EXPECT_EQ(o.memoryMB, 512);
+    EXPECT_EQ(o.network, NetworkSetting::Mobile);
+    ASSERT_TRUE(o.clockStart);
+    EXPECT_EQ(WallClock::formatLocal(*o.clockStart), "2024-02-29 23:59:59");
+    EXPECT_EQ(o.script, std::filesystem::path("a.scenario"));
+    EXPECT_EQ(o.logLevel, LogLevel::Error);
+    EXPECT_EQ(o.contentDir, "c");
+    EXPECT_EQ(o.frames, 90);
+}
+
+TEST(CommandLine, NetworkNames)
+{
+    for (const auto& [name, value] : {std::pair{"none", NetworkSetting::None}, std::pair{"mobile", NetworkSetting::Mobile},
+                                      std::pair{"wifi", NetworkSetting::Wifi}}) {
+        const CommandLine line = parseCommandLine({"--network", name}, kDefaults);
+        ASSERT_TRUE(line.options) << name;
+        EXPECT_EQ(line.options->network, value);
+    }
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    std::string line;  // the whole error line, or its start when it ends in '*'
+};
+
+TEST(CommandLine, BadValuesGiveOneLineAndExitTwo)
+{
+    const std::vector<BadCase> cases = {
+        {{"--network", "lte"}, "busway: --network: 'lte' is not one of none, mobile, wifi"},
+        {{"--memory-mb", "lots"}, "busway: --memory-mb: 'lots' is not a whole number of megabytes"},
+        {{"--memory-mb", "12.5"}, "busway: --memory-mb: '12.5' is not a whole number of megabytes"},
+        {{"--memory-mb", "0"}, "busway: --memory-mb: '0' is out of range (1 to 2147483647)"},
+        {{"--memory-mb", "99999999999"}, "busway: --memory-mb: '99999999999' is out of range (1 to 2147483647)"},
+        {{"--clock", "2023-02-29 10:00:00"},
+         "busway: --clock: '2023-02-29 10:00:00' is not a local date and time \"YYYY-MM-DD HH:MM:SS\""},
+        {{"--clock", "2024-01-01"}, "busway: --clock: '2024-01-01' is not a local date and time \"YYYY-MM-DD HH:MM:SS\""},
+        {{"--log-level", "debug"}, "busway: --log-level: 'debug' is not one of info, error"},
+        {{"--frames", "0"}, "busway: --frames: '0' is out of range (1 to 9223372036854775807)"},
+        {{"--frames", "ten"}, "busway: --frames: 'ten' is not a whole number of frames"},
+        {{"--save-dir", ""}, "busway: --save-dir: the directory name is empty"},
+        {{"--bogus"}, "busway: unknown option '--bogus'"},
+        {{"--headless", "-x"}, "busway: unknown option '-x'"},
+        {{"stray"}, "busway: unexpected argument 'stray'"},
+        {{"--network"}, "busway: --network: *"},
+        {{"--network", "--frames", "1"}, "busway: --network: needs a value before --frames"},
+    };
+    for (const BadCase& c : cases) {
+        const RunResult r = runBuswayWith(c.args, kDefaults);
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        const auto errLines = lines(r.err);
+        ASSERT_EQ(errLines.size(), 1u) << r.err;
+        if (c.line.ends_with('*'))
+            EXPECT_TRUE(errLines[0].starts_with(c.line.substr(0, c.line.size() - 1))) << errLines[0];
+        else
+            EXPECT_EQ(errLines[0], c.line);
+    }
+}
+
+TEST(CommandLine, HelpListsEveryOption)
+{
+    const RunResult r = runBuswayWith({"--help"}, kDefaults);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* option : {"--headless", "--save-dir", "--memory-mb", "--network", "--clock", "--script",
+                               "--log-level", "--content", "--frames", "--help"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, UnusableSaveDirExitsTwo)
+{
+    TempDir dir;
+    writeText(dir / "file", "not a folder");
+    const RunResult r =
+        runBuswayWith({"--headless", "--frames", "1", "--save-dir", (dir / "file/saves").string()}, testDefaults(dir / "unused"));
+    EXPECT_EQ(r.code, 2);
+    const auto errLines = lines(r.err);
+    ASSERT_EQ(errLines.size(), 1u) << r.err;
+    EXPECT_TRUE(errLines[0].starts_with("busway: --save-dir: ")) << errLines[0];
+}
+
+TEST(CommandLine, UnusableContentExitsTwo)
+{
+    TempDir dir;
+    const RunResult r =
+        runBuswayWith({"--headless", "--content", (dir / "nothing").string()}, testDefaults(dir / "saves"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "busway: cannot load the content: " + (dir / "nothing/build.json").string() + ": cannot open the file\n");
+}
+
+TEST(CommandLine, WithoutHeadlessSaysSoAndRunsHeadless)
+{
+    TempDir dir;
+    const RunResult r = runBuswayWith({"--frames", "2", "--content", BUSWAY_SOURCE_DIR "/content"}, testDefaults(dir / "saves"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(lines(r.err).front(), "busway: the windowed mode is not built yet; running headless");
+}
+
+TEST(CommandLine, UnreadableScriptExitsTwo)
+{
+    TempDir dir;
+    const RunResult r = runBuswayWith({"--headless", "--script", (dir / "missing.scenario").string()}, testDefaults(dir.path()));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "busway: --script: cannot read '" + (dir / "missing.scenario").string() + "'\n");
+}
+
+}  // namespace
+}  // namespace bw::test
