@@ -1,0 +1,97 @@
+#include "platform/sdk/SimWorker.h"
+
+#include "platform/runtime/GameTime.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace bw::sdk {
+
+namespace {
+// Heap order: the earliest due first, then the earliest scheduled.
+bool later(const auto& a, const auto& b)
+{
+    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+}
+}  // namespace
+
+SimWorker::SimWorker() : thread_([this] { run(); }) {}
+
+SimWorker::~SimWorker()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void SimWorker::at(double due, std::function<void()> job)
+{
+    std::lock_guard lock(mutex_);
+    jobs_.push_back({due, nextSeq_++, std::move(job)});
+    std::push_heap(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) { return later(a, b); });
+}
+
+bool SimWorker::jobDueLocked() const
+{
+    return !jobs_.empty() && jobs_.front().due <= now_ + GameTime::kEpsilon;
+}
+
+std::vector<std::string> SimWorker::advanceTo(double now)
+{
+    std::unique_lock lock(mutex_);
+    now_ = std::max(now_, now);
+    if (jobDueLocked()) {
+        const std::uint64_t ticket = ++requested_;
+        wake_.notify_one();
+        done_.wait(lock, [&] { return completed_ >= ticket || stop_; });
+    }
+    return std::exchange(errors_, {});
+}
+
+double SimWorker::now() const
+{
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+std::size_t SimWorker::pendingJobs() const
+{
+    std::lock_guard lock(mutex_);
+    return jobs_.size();
+}
+
+void SimWorker::run()
+{
+    std::string failure;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || requested_ > completed_; });
+        if (stop_) return;
+        // Jobs scheduled by a running job for a moment already reached run
+        // in this same turn.
+        while (!stop_ && jobDueLocked()) {
+            std::pop_heap(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) { return later(a, b); });
+            std::function<void()> fn = std::move(jobs_.back().fn);
+            jobs_.pop_back();
+            lock.unlock();
+            try {
+                fn();
+            } catch (const std::exception& e) {
+                failure = e.what();
+            } catch (...) {
+                failure = "unknown exception";
+            }
+            fn = nullptr;  // its captures go before the lock is taken again
+            lock.lock();
+            if (!failure.empty()) errors_.push_back(std::exchange(failure, {}));
+        }
+        completed_ = requested_;
+        done_.notify_all();
+    }
+}
+
+}  // namespace bw::sdk
