@@ -10,3 +10,8 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+# The threaded tests once more under the thread sanitizer.
+echo "== tsan =="
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target tests_sdk
+ctest --preset tsan -j "$jobs"
