@@ -6,6 +6,7 @@ packages=(
   libsqlite3-dev sqlite3
   nlohmann-json3-dev libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libbullet-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -47,6 +49,28 @@ std::optional<std::string> readFile(const std::filesystem::path& file)
     return text.str();
 }
 
+// An empty save folder for one run, removed when the run ends.
+class FreshSaveDir {
+public:
+    FreshSaveDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "busway-save-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw SaveDirError("cannot make a fresh save folder in " + pattern);
+        path_ = pattern;
+    }
+    ~FreshSaveDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    FreshSaveDir(const FreshSaveDir&) = delete;
+    FreshSaveDir& operator=(const FreshSaveDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 void runFrames(GameSession& session, long long frames)
 {
     for (long long i = 0; i < frames && !session.quitRequested(); ++i) session.step();
@@ -77,9 +101,12 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
         }
     }
 
+    std::optional<FreshSaveDir> freshSave;
     std::optional<GameSession> session;
     try {
-        session.emplace(options);
+        AppOptions run = options;
+        if (options.freshSave) run.saveDir = freshSave.emplace().path();
+        session.emplace(run);
     } catch (const SaveDirError& e) {
         err << fmt::format("busway: --save-dir: {}\n", e.what());
         return kExitUsage;

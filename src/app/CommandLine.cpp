@@ -80,7 +80,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
     app.allow_extras();  // unknown words are reported below, in one line
 
     AppOptions o;
-    std::string saveDir, memory, network, clock, script, logLevel, content, frames;
+    std::string saveDir, memory, network, clock, script, logLevel, content, frames, ads, consent;
     app.add_flag("--headless", o.headless, "Run without a window (the only mode built so far)");
     app.add_option("--save-dir", saveDir, "Where the saved preferences live")
         ->default_str(defaults.saveDir.string())
@@ -91,9 +91,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
     app.add_option("--network", network, "Network the device reports: none, mobile or wifi")
         ->default_str("wifi")
         ->type_name("NET");
+    app.add_option("--ads", ads, "How the simulated ad network answers: fill, nofill or offline")
+        ->default_str("fill")
+        ->type_name("FILL");
+    app.add_option("--consent", consent, "What the simulated player answers on the consent form: granted, denied or error")
+        ->default_str("granted")
+        ->type_name("ANSWER");
     app.add_option("--clock", clock, "Local wall clock at start, \"YYYY-MM-DD HH:MM:SS\" (default: now)")
         ->type_name("TIME");
     app.add_option("--script", script, "Run this scenario, then exit (0 passed, 1 failed)")->type_name("FILE");
+    app.add_flag("--autoplay", o.autoplay,
+                 "Play the content's scenarios/autoplay.scenario, on a fresh save unless --save-dir is given");
     app.add_option("--log-level", logLevel, "Lowest log level kept: info or error")
         ->default_str("info")
         ->type_name("LEVEL");
@@ -145,6 +153,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
         if (!n) return {std::nullopt, kExitUsage, errorLine("--network", fmt::format("'{}' is not one of none, mobile, wifi", network))};
         o.network = *n;
     }
+    if (given("--ads")) {
+        const auto fill = sdk::parseAdFill(ads);
+        if (!fill) return {std::nullopt, kExitUsage, errorLine("--ads", fmt::format("'{}' is not one of fill, nofill, offline", ads))};
+        o.sdk.ads = *fill;
+    }
+    if (given("--consent")) {
+        const auto answer = sdk::parseConsentAnswer(consent);
+        if (!answer)
+            return {std::nullopt, kExitUsage,
+                    errorLine("--consent", fmt::format("'{}' is not one of granted, denied, error", consent))};
+        o.sdk.consent = *answer;
+    }
     if (given("--clock")) {
         o.clockStart = WallClock::parseLocal(clock);
         if (!o.clockStart)
@@ -164,6 +184,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
             return {std::nullopt, kExitUsage, errorLine("--log-level", fmt::format("'{}' is not one of info, error", logLevel))};
     }
     o.contentDir = given("--content") ? std::filesystem::path(content) : defaults.contentDir;
+    if (o.autoplay) {
+        if (o.script) return {std::nullopt, kExitUsage, errorLine("--autoplay", "cannot be used with --script")};
+        o.script = o.contentDir / "scenarios" / "autoplay.scenario";
+        o.freshSave = !given("--save-dir");
+    }
     if (given("--frames")) {
         const auto n = boundedInteger(frames, 1, std::numeric_limits<long long>::max(), "--frames", "of frames", error);
         if (!n) return {std::nullopt, kExitUsage, error};

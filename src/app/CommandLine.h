@@ -2,6 +2,7 @@
 // The busway program's command line.
 #include "platform/services/WallClock.h"
 #include "platform/runtime/Log.h"
+#include "platform/sdk/SimulationSettings.h"
 
 #include <filesystem>
 #include <optional>
@@ -28,8 +29,15 @@ struct AppOptions {
     NetworkSetting network = NetworkSetting::Wifi;
     std::optional<WallClock::TimePoint> clockStart;  // null: the machine's clock at launch
     std::optional<std::filesystem::path> script;
+    // --autoplay: the script is the content's scenarios/autoplay.scenario.
+    bool autoplay = false;
+    // Play on an empty save folder made for this run and removed after it
+    // (--autoplay without --save-dir).
+    bool freshSave = false;
     LogLevel logLevel = LogLevel::Info;
     std::filesystem::path contentDir;
+    // How the simulated ad, consent and analytics services behave (--ads, --consent).
+    sdk::SimulationSettings sdk;
     // Cap on the frames of a run without a script (each frame 1/60 s).
     long long frames = kDefaultFrames;
 

@@ -2,6 +2,7 @@
 // wait, until, expect, say, dump, set, background, foreground.
 #include "app/ScenarioContext.h"
 #include "app/ScenarioRegistry.h"
+#include "platform/vehicle/Autopilot.h"
 #include "app/StateDump.h"
 
 #include <fmt/format.h>
@@ -13,6 +14,7 @@ namespace bw {
 namespace {
 
 constexpr double kDefaultUntilSeconds = 120;
+constexpr double kDefaultDriveSeconds = 300;
 
 void expectHolds(const Condition& cond, const CondResult& r)
 {
@@ -101,12 +103,6 @@ CommandParser appFocus(bool paused)
     };
 }
 
-// A command whose module is not part of this build: it parses, and fails when run.
-Action notAvailable(const std::string& what)
-{
-    return [what](ScenarioContext&) { ScenarioContext::fail(fmt::format("{} is not available in this build", what)); };
-}
-
 }  // namespace
 
 void addFlowCommands(ScenarioRegistry& r)
@@ -121,20 +117,23 @@ void addFlowCommands(ScenarioRegistry& r)
     r.addCommand("foreground", appFocus(false));
 }
 
-void addPendingCommands(ScenarioRegistry& r)
+void addDriveCommands(ScenarioRegistry& r)
 {
-    r.addCommand("drive", [](TokenCursor& words, const ScenarioRegistry& registry) {
+    // drive until COND [T]: the autopilot drives the level's route until COND holds.
+    r.addCommand("drive", [](TokenCursor& words, const ScenarioRegistry& registry) -> Action {
         const Token& until = words.next("'until'");
         if (until.text != "until") words.fail(fmt::format("expected 'until', found '{}'", until.text));
-        registry.parseCondition(words);
-        words.optionalSeconds("a time limit");
-        return notAvailable("drive");
-    });
-    r.addCommand("ad", [](TokenCursor& words, const ScenarioRegistry&) {
-        const Token& what = words.next("'watch' or 'close'");
-        if (what.text != "watch" && what.text != "close")
-            words.fail(fmt::format("expected 'watch' or 'close', found '{}'", what.text));
-        return notAvailable("ad " + what.text);
+        std::shared_ptr<const Condition> cond = registry.parseCondition(words);
+        const double timeout = words.optionalSeconds("a time limit").value_or(kDefaultDriveSeconds);
+        return [cond, timeout](ScenarioContext& c) {
+            std::string why;
+            CompRef<Autopilot> pilot(engageRoute(c.world(), &why));
+            if (pilot.isNull()) ScenarioContext::fail(fmt::format("drive until {}: {}", cond->source(), why));
+            const CondResult r = c.runUntil(*cond, timeout);
+            if (Autopilot* p = pilot.tryGet()) p->disengage();
+            if (!r.held())
+                ScenarioContext::fail(fmt::format("drive until {}: still {} after {} s", cond->source(), r.found, timeout));
+        };
     });
 }
 

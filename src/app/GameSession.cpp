@@ -1,6 +1,14 @@
 #include "app/GameSession.h"
 
+#include "ads/RegisterAds.h"
 #include "app/DemoCounter.h"
+#include "core/CrossSceneState.h"
+#include "core/RegisterCore.h"
+#include "menu/RegisterMenu.h"
+#include "meta/RegisterMeta.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/sdk/SdkHub.h"
+#include "platform/vehicle/VehicleController.h"
 #include "platform/services/Services.h"
 #include "platform/ui/UiTypes.h"
 
@@ -42,11 +50,19 @@ GameSession::GameSession(const AppOptions& options)
         // No window front end exists yet, so the services always run headless.
         installServices(*world_, ServiceOptions{options.memoryMB, reachability(options.network), options.contentDir,
                                                 /*headless=*/true});
+        sdk::installSdks(*world_, options.sdk, options.saveDir);
         registerServiceTypes();
         registerUiTypes();
+        registerAdsTypes();
+        installPhysics(*world_);
+        registerVehicleTypes();
         registerAppTypes();
+        registerCoreScripts();
+        registerMenuScripts();
+        registerMetaScripts();
         // A fresh process starts the scripts' statics at zero; so does each in-process run.
         DemoCounter::resetStatics();
+        CrossSceneState::reset();
         scenes_ = &world_->addSystem<SceneManager>(*world_, options.contentDir);
         scenes_->loadFirstScene();
     } catch (...) {

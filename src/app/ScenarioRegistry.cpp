@@ -1,5 +1,7 @@
 #include "app/ScenarioRegistry.h"
 
+#include "app/SceneCommands.h"
+
 #include <fmt/format.h>
 
 namespace bw {
@@ -14,7 +16,10 @@ ScenarioRegistry ScenarioRegistry::withBuiltins()
     ScenarioRegistry r;
     addFlowCommands(r);
     addPlayerCommands(r);
-    addPendingCommands(r);
+    addObjectCommands(r);
+    addPointerCommands(r);
+    addDriveCommands(r);
+    addAdCommands(r);
     addStateConditions(r);
     addObjectConditions(r);
     return r;

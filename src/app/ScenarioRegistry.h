@@ -97,7 +97,8 @@ private:
 // The built-in words, by group (ScenarioRegistry::withBuiltins adds them all).
 void addFlowCommands(ScenarioRegistry& registry);      // wait, until, expect, say, dump, set, background, ...
 void addPlayerCommands(ScenarioRegistry& registry);    // press, tap, call
-void addPendingCommands(ScenarioRegistry& registry);   // drive, ad: not in this build yet
+void addDriveCommands(ScenarioRegistry& registry);     // drive until
+void addAdCommands(ScenarioRegistry& registry);        // ad watch, ad close; ads shown, banner
 void addStateConditions(ScenarioRegistry& registry);   // not, scene, pref, value, log, timescale, volume, quit
 void addObjectConditions(ScenarioRegistry& registry);  // active, inactive, interactable, text
 

@@ -125,9 +125,16 @@ SceneRef::Resolved SceneRef::resolveBase(World& world) const
 {
     const bool isField = field_ && TypeRegistry::get().find(field_->className) != nullptr;
     if (!isField) {
+        // A bare script class names the object carrying it, before any object of that name.
+        // Engine components (Text, Canvas) are not taken as classes here, so their names stay object names.
+        const bool isClass = isIdentifier(base_) && TypeRegistry::get().find(base_) != nullptr;
+        const Component* instance = isClass ? world.findComponentByTypeName(base_, true) : nullptr;
+        if (dynamic_cast<const Script*>(instance) != nullptr) return {instance->object(), {}};
         const ObjRef found = resolvePath(world, base_);
-        if (found.isNull()) return {{}, fmt::format("no object '{}'", base_)};
-        return {found, {}};
+        if (!found.isNull()) return {found, {}};
+        if (isClass && instance == nullptr)
+            return {{}, fmt::format("no object '{}' and no instance of '{}' in the scene", base_, base_)};
+        return {{}, fmt::format("no object '{}'", base_)};
     }
 
     std::string error;

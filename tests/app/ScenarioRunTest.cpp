@@ -245,9 +245,9 @@ TEST_F(ScenarioRun, FailuresSayWhatWasExpectedAndWhatWasFound)
         {"call Probe.AddN \"x\"", "Probe.AddN takes an integer, the scenario gives a text"},
         {"call Probe.Missing", "'Probe' has no operation 'Missing'"},
         {"call Nobody.Add", "no script class 'Nobody'"},
-        {"drive until scene Other 5", "drive is not available in this build"},
-        {"ad watch", "ad watch is not available in this build"},
-        {"ad close", "ad close is not available in this build"},
+        {"drive until scene Other 5", "drive until scene Other: the scene has no active AutopilotRoute"},
+        {"ad watch", "expected a full-screen ad to watch, found none on screen"},
+        {"ad close", "expected a full-screen ad to close, found none on screen"},
     };
     for (const auto& [line, message] : cases)
         EXPECT_EQ(failureOf("# first line\n" + line + "\nsay not reached\n"), "scenario failed at line 2: " + message)

@@ -1,0 +1,55 @@
+#include "core/Privacy.h"
+
+#include "core/Ads.h"
+#include "core/SaveKeys.h"
+#include "core/SceneNames.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/services/Application.h"
+
+namespace bw {
+
+void Privacy::bind(Binder<Privacy>& b)
+{
+    b.field("BlackPanel", &Privacy::BlackPanel)
+        .field("PrivacyPanel", &Privacy::PrivacyPanel)
+        .field("LoadingPanel", &Privacy::LoadingPanel)
+        .field("PrivacyPolicyURL", &Privacy::PrivacyPolicyURL);
+    b.op("Privacy_Policy", &Privacy::Privacy_Policy).op("LoadGame", &Privacy::LoadGame);
+}
+
+void Privacy::onStart()
+{
+    withAds([](AdsManager& a) { a.showInterstitial(); });
+    // Written as the screen opens: a player who quits here is not asked again.
+    prefs().setInt(keys::Privacyload, 1);
+    withAds([](AdsManager& a) { a.hideBottomLeftBanner(); });
+    BlackPanel->setActive(true);
+    startRoutine("LoadPrivacy", LoadPrivacy());
+}
+
+Routine Privacy::LoadPrivacy()
+{
+    co_await wait(1);
+    PrivacyPanel->setActive(true);
+    BlackPanel->setActive(false);
+}
+
+void Privacy::Privacy_Policy()
+{
+    application().openURL(PrivacyPolicyURL);
+}
+
+void Privacy::LoadGame()
+{
+    startRoutine("GameLaunch", GameLaunch());
+    PrivacyPanel->setActive(false);
+    LoadingPanel->setActive(true);
+}
+
+Routine Privacy::GameLaunch()
+{
+    co_await wait(6);
+    SceneManager::of(world()).loadScene(scenes::MainMenu);
+}
+
+}  // namespace bw

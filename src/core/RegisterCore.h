@@ -1,0 +1,7 @@
+#pragma once
+namespace bw {
+// Registers Splash, Privacy, PercentageCounter, FrameRateManager,
+// PanelSwitch and SceneLink under those names for scene files. Calling it
+// again changes nothing.
+void registerCoreScripts();
+}  // namespace bw

@@ -1,0 +1,18 @@
+#pragma once
+// A button that loads another scene of the build.
+#include "platform/runtime/World.h"
+
+#include <string>
+
+namespace bw {
+
+class SceneLink : public Script {
+public:
+    std::string sceneName;
+
+    void Load();
+
+    static void bind(Binder<SceneLink>& b);
+};
+
+}  // namespace bw

@@ -1,0 +1,6 @@
+#pragma once
+namespace bw {
+// Registers Lightning, RG_RotateAround1 and RG_RotateAround for scene files.
+// Calling it again changes nothing.
+void registerEffectScripts();
+}  // namespace bw

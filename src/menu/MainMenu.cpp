@@ -1,0 +1,426 @@
+#include "menu/MainMenu.h"
+
+#include "core/Ads.h"
+#include "core/SaveKeys.h"
+#include "core/SceneAccess.h"
+#include "core/SceneNames.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/services/Animator.h"
+#include "platform/services/Application.h"
+#include "platform/services/Audio.h"
+#include "platform/services/Device.h"
+#include "platform/vehicle/ControlScheme.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+
+namespace bw {
+
+namespace {
+
+// The orbit camera of the garage, found by its class name: it comes with
+// the garage's own build, and until then there is nothing to enable.
+constexpr const char* kGarageOrbit = "RG_RotateAround1";
+
+Animator& animatorOf(const CompRef<Button>& button)
+{
+    return componentOf<Animator>(button->object(), "Animator");
+}
+
+// Unlocks button k of a level list for every k whose progress key holds 1.
+void unlockLevels(List<CompRef<Button>>& buttons, const char* key)
+{
+    for (int k = 0; k < buttons.length(); ++k) {
+        if (prefs().getInt(prefKey(key, k)) == 1) {
+            buttons[k]->interactable = true;
+            buttons[k]->gameObject().child(0)->setActive(false);
+        }
+    }
+}
+
+}  // namespace
+
+void MainMenu::bind(Binder<MainMenu>& b)
+{
+    b.field("MainMenu_Panel", &MainMenu::MainMenu_Panel)
+        .field("Exit_Panel", &MainMenu::Exit_Panel)
+        .field("Setting_Panel", &MainMenu::Setting_Panel)
+        .field("Garage_Panel", &MainMenu::Garage_Panel)
+        .field("ModeSelection_Panel", &MainMenu::ModeSelection_Panel)
+        .field("LevelSelection_Panel", &MainMenu::LevelSelection_Panel)
+        .field("LevelSelectionCityMode_Panel", &MainMenu::LevelSelectionCityMode_Panel)
+        .field("Loading", &MainMenu::Loading)
+        .field("CANVAS", &MainMenu::CANVAS)
+        .field("ProfilePanel", &MainMenu::ProfilePanel)
+        .field("CountryPanel", &MainMenu::CountryPanel)
+        .field("CompanyPanel", &MainMenu::CompanyPanel)
+        .field("ProfileImages", &MainMenu::ProfileImages)
+        .field("FlagImages", &MainMenu::FlagImages)
+        .field("CompanyImages", &MainMenu::CompanyImages)
+        .field("GarageCamera", &MainMenu::GarageCamera)
+        .field("City_Mode", &MainMenu::City_Mode)
+        .field("Lock_Mode2", &MainMenu::Lock_Mode2)
+        .field("PickAndDrop_Mode", &MainMenu::PickAndDrop_Mode)
+        .field("Garage", &MainMenu::Garage)
+        .field("ReflectionProbe", &MainMenu::ReflectionProbe)
+        .field("Vehicleselection", &MainMenu::Vehicleselection)
+        .field("Level_Buttons", &MainMenu::Level_Buttons)
+        .field("Level_City", &MainMenu::Level_City)
+        .field("Players", &MainMenu::Players)
+        .field("Total_Coins", &MainMenu::Total_Coins)
+        .field("Mode_Coins", &MainMenu::Mode_Coins)
+        .field("Level_Coins", &MainMenu::Level_Coins)
+        .field("Level_Coins2", &MainMenu::Level_Coins2)
+        .field("CustomizationCoins1", &MainMenu::CustomizationCoins1)
+        .field("CustomizationCoins2", &MainMenu::CustomizationCoins2)
+        .field("CustomizationCoins3", &MainMenu::CustomizationCoins3)
+        .field("LoadingPercentage", &MainMenu::LoadingPercentage)
+        .field("slider", &MainMenu::slider)
+        .field("Audio_Source", &MainMenu::Audio_Source)
+        .field("PrivacyPolicyURL", &MainMenu::PrivacyPolicyURL)
+        .field("RateUsURL", &MainMenu::RateUsURL)
+        .field("MoreGamesURL", &MainMenu::MoreGamesURL)
+        .field("CarGameURL", &MainMenu::CarGameURL)
+        .field("BusGameURL", &MainMenu::BusGameURL);
+    b.staticField("LevelNo", &CrossSceneState::LevelNo);
+    b.op("ModeSelectionpanel", &MainMenu::ModeSelectionpanel)
+        .op("ModeSelectionBackBTN", &MainMenu::ModeSelectionBackBTN)
+        .op("Go_To_Level_Selection", &MainMenu::Go_To_Level_Selection)
+        .op("LevelSelectionBackBTN", &MainMenu::LevelSelectionBackBTN)
+        .op("LevelSelection", &MainMenu::LevelSelection)
+        .op("Go_To_Level_Selection_CityMode", &MainMenu::Go_To_Level_Selection_CityMode)
+        .op("LevelSelectionBackBTN_CityMode", &MainMenu::LevelSelectionBackBTN_CityMode)
+        .op("LevelSelection_City_mode", &MainMenu::LevelSelection_City_mode)
+        .op("Go_To_Garage", &MainMenu::Go_To_Garage)
+        .op("Settingpanel", &MainMenu::Settingpanel)
+        .op("SettingSave", &MainMenu::SettingSave)
+        .op("SteeringControl", &MainMenu::SteeringControl)
+        .op("ScreenTouch", &MainMenu::ScreenTouch)
+        .op("ScreenMatchwidth", &MainMenu::ScreenMatchwidth)
+        .op("ScreenExpand", &MainMenu::ScreenExpand)
+        .op("Exitpanel", &MainMenu::Exitpanel)
+        .op("ExitBtnYes", &MainMenu::ExitBtnYes)
+        .op("ExitBtnNO", &MainMenu::ExitBtnNO)
+        .op("InterstitialLoad", &MainMenu::InterstitialLoad)
+        .op("Privacy_Police", &MainMenu::Privacy_Police)
+        .op("Rate_Us", &MainMenu::Rate_Us)
+        .op("More_Games", &MainMenu::More_Games)
+        .op("Car_Game", &MainMenu::Car_Game)
+        .op("Bus_Game", &MainMenu::Bus_Game);
+}
+
+// ---- start and every frame ------------------------------------------------
+
+void MainMenu::onCreate()
+{
+    withAds([](AdsManager& a) { a.hideBottomLeftBanner(); });
+    withAds([](AdsManager& a) { a.showBannerTopLeft(); });
+    withAds([](AdsManager& a) { a.showBannerTopRight(); });
+}
+
+void MainMenu::onStart()
+{
+    // A missing scene object ends the start steps where it is met, silently.
+    try {
+        startSteps();
+    } catch (const std::exception&) {
+    }
+}
+
+void MainMenu::startSteps()
+{
+    if (device().memoryMB() <= 2048) ReflectionProbe->setActive(false);
+
+    device().setScreenSleepTimeout(Device::NeverSleep);
+    audio().setVolume(1);
+    Audio_Source[0]->play();
+
+    startRoutine("GarageLoad", GarageLoad());
+
+    if (prefs().getInt(keys::Oncee) != 0) {
+        MainMenu_Panel->setActive(true);
+        screenFit(ScreenMatchMode::Expand);
+    } else {
+        ProfilePanel->setActive(true);
+        screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.55);
+        prefs().setInt(keys::Oncee, 1);
+    }
+
+    unlockLevels(Level_Buttons, keys::levels);
+    unlockLevels(Level_City, keys::LevelsCity);
+
+    if (prefs().getInt(keys::Modes) == 1) {
+        City_Mode->interactable = true;
+        Lock_Mode2->setActive(false);
+        animatorOf(City_Mode).setEnabled(true);
+        startRoutine("falseanimator", falseanimator());
+    }
+
+    if (prefs().getInt(keys::main) == 1) {
+        MainMenu_Panel->setActive(false);
+        ModeSelection_Panel->setActive(true);
+    }
+}
+
+void MainMenu::onUpdate()
+{
+    // Tried again next frame when a text is missing.
+    try {
+        showBalance();
+    } catch (const std::exception&) {
+    }
+}
+
+void MainMenu::showBalance()
+{
+    // Each text reads the store, so a balance changed anywhere shows at once.
+    Total_Coins->setText(std::to_string(prefs().getInt(keys::Total_Cash)));
+    Mode_Coins->setText(std::to_string(prefs().getInt(keys::Total_Cash)));
+    Level_Coins->setText(std::to_string(prefs().getInt(keys::Total_Cash)));
+    Level_Coins2->setText(std::to_string(prefs().getInt(keys::Total_Cash)));
+    CustomizationCoins1->setText(std::to_string(prefs().getInt(keys::Total_Cash)));
+    CustomizationCoins2->setText(std::to_string(prefs().getInt(keys::Total_Cash)));
+    CustomizationCoins3->setText(std::to_string(prefs().getInt(keys::Total_Cash)));
+}
+
+Routine MainMenu::GarageLoad()
+{
+    co_await wait(3);
+    Garage->setActive(true);
+    co_await wait(3);
+    Vehicleselection->setActive(true);
+}
+
+Routine MainMenu::falseanimator()
+{
+    animatorOf(PickAndDrop_Mode).setEnabled(true);
+    co_await wait(0.9);
+    animatorOf(PickAndDrop_Mode).setEnabled(false);
+}
+
+Routine MainMenu::animator()
+{
+    co_await wait(0.9);
+    animatorOf(City_Mode).setEnabled(false);
+}
+
+// ---- panels -----------------------------------------------------------------
+
+void MainMenu::screenFit(ScreenMatchMode mode, std::optional<double> match)
+{
+    CanvasScaler& scaler = componentOf<CanvasScaler>(CANVAS, "CanvasScaler");
+    scaler.screenMatchMode = mode;
+    if (match) scaler.matchWidthOrHeight = *match;
+}
+
+void MainMenu::ModeSelectionpanel()
+{
+    screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.48);
+    ModeSelection_Panel->setActive(true);
+    MainMenu_Panel->setActive(false);
+    startRoutine("animator", animator());
+}
+
+void MainMenu::ModeSelectionBackBTN()
+{
+    screenFit(ScreenMatchMode::Expand);
+    ModeSelection_Panel->setActive(false);
+    MainMenu_Panel->setActive(true);
+}
+
+void MainMenu::Go_To_Level_Selection()
+{
+    screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.85);
+    ModeSelection_Panel->setActive(false);
+    LevelSelection_Panel->setActive(true);
+}
+
+void MainMenu::LevelSelectionBackBTN()
+{
+    screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.4);
+    ModeSelection_Panel->setActive(true);
+    LevelSelection_Panel->setActive(false);
+}
+
+void MainMenu::Go_To_Level_Selection_CityMode()
+{
+    screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.85);
+    ModeSelection_Panel->setActive(false);
+    // The mini-bus levels' panel, as Go_To_Level_Selection shows the city-bus one.
+    LevelSelectionCityMode_Panel->setActive(true);
+}
+
+void MainMenu::LevelSelectionBackBTN_CityMode()
+{
+    ModeSelection_Panel->setActive(true);
+    LevelSelectionCityMode_Panel->setActive(false);
+}
+
+void MainMenu::Go_To_Garage()
+{
+    screenFit(ScreenMatchMode::Expand);
+    Garage_Panel->setActive(true);
+    if (Component* orbit = componentNamed(GarageCamera, kGarageOrbit)) orbit->setEnabled(true);
+    ModeSelection_Panel->setActive(false);
+}
+
+void MainMenu::Settingpanel()
+{
+    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
+    Setting_Panel->setActive(true);
+    MainMenu_Panel->setActive(false);
+}
+
+void MainMenu::SettingSave()
+{
+    withAds([](AdsManager& a) { a.hideBottomLeftBanner(); });
+    Setting_Panel->setActive(false);
+    MainMenu_Panel->setActive(true);
+}
+
+void MainMenu::chooseControl(int value)
+{
+    prefs().setInt(keys::control, value);
+    ControlScheme::set(value == 0 ? ControlScheme::SteeringWheel : ControlScheme::TouchScreen);
+    const int saved = prefs().getInt(keys::control);
+    if (saved == 0) ControlScheme::set(ControlScheme::SteeringWheel);
+    if (saved == 1) ControlScheme::set(ControlScheme::TouchScreen);
+}
+
+void MainMenu::SteeringControl()
+{
+    chooseControl(0);
+}
+
+void MainMenu::ScreenTouch()
+{
+    chooseControl(1);
+}
+
+void MainMenu::ScreenMatchwidth()
+{
+    screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.85);
+}
+
+void MainMenu::ScreenExpand()
+{
+    screenFit(ScreenMatchMode::Expand, 0.85);
+}
+
+void MainMenu::Exitpanel()
+{
+    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
+    Exit_Panel->setActive(true);
+    MainMenu_Panel->setActive(false);
+}
+
+void MainMenu::ExitBtnYes()
+{
+    application().quit();
+}
+
+void MainMenu::ExitBtnNO()
+{
+    withAds([](AdsManager& a) { a.hideBottomLeftBanner(); });
+    withAds([](AdsManager& a) { a.showBannerTopRight(); });
+    withAds([](AdsManager& a) { a.showBannerTopLeft(); });
+    Exit_Panel->setActive(false);
+    MainMenu_Panel->setActive(true);
+}
+
+void MainMenu::InterstitialLoad()
+{
+    withAds([](AdsManager& a) { a.showInterstitial(); });
+}
+
+// ---- links ----------------------------------------------------------------------
+
+void MainMenu::Privacy_Police()
+{
+    application().openURL(PrivacyPolicyURL);
+}
+
+void MainMenu::Rate_Us()
+{
+    application().openURL(RateUsURL);
+}
+
+void MainMenu::More_Games()
+{
+    application().openURL(MoreGamesURL);
+}
+
+void MainMenu::Car_Game()
+{
+    application().openURL(CarGameURL);
+}
+
+void MainMenu::Bus_Game()
+{
+    application().openURL(BusGameURL);
+}
+
+// ---- loading a level ------------------------------------------------------------
+
+void MainMenu::LevelSelection(int levels)
+{
+    CANVAS->setActive(false);
+    LevelNo = levels;
+    screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.85);
+    Audio_Source[0]->pause();
+    Loading->setActive(true);
+    startRoutine("Level_Loading", Level_Loading());
+}
+
+Routine MainMenu::Level_Loading()
+{
+    LevelSelection_Panel->setActive(true);
+    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
+    co_await wait(2);
+    if (device().memoryMB() > 2048) withAds([](AdsManager& a) { a.showInterstitial(); });
+    co_await wait(4);
+
+    const std::shared_ptr<AsyncLoad> load = SceneManager::of(world()).loadSceneAsync(scenes::GamePlay);
+    load->allowSceneActivation = false;
+    // The load holds at 0.9 until it is allowed to activate; a small
+    // tolerance keeps a rounding of the last step from holding it forever.
+    constexpr float kReady = 0.9f - 1e-5f;
+    while (!load->isDone()) {
+        const float v = std::clamp(load->progress() / 0.9f, 0.0f, 1.0f);
+        slider->setValue(v);
+        // The default text form of a number (six significant digits), not rounded to whole percents.
+        LoadingPercentage->setText(fmt::format("{:g}%", v * 100));
+        if (load->progress() >= kReady) load->allowSceneActivation = true;
+        co_await nextFrame();
+    }
+    LevelSelection_Panel->setActive(false);
+    destroy(Garage);
+    destroy(Players[0]);
+    destroy(Players[1]);
+    destroy(Players[2]);
+}
+
+void MainMenu::LevelSelection_City_mode(int levels)
+{
+    CANVAS->setActive(false);
+    LevelNo = levels;
+    withAds([](AdsManager& a) { a.showInterstitial(); });
+    Audio_Source[0]->pause();
+    Loading->setActive(true);
+    startRoutine("Level_LoadingTwo", Level_LoadingTwo());
+}
+
+Routine MainMenu::Level_LoadingTwo()
+{
+    LevelSelectionCityMode_Panel->setActive(false);
+    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
+    co_await wait(2);
+    if (device().memoryMB() > 2048) withAds([](AdsManager& a) { a.showInterstitial(); });
+    co_await wait(4);
+    withAds([](AdsManager& a) { a.hideBottomLeftBanner(); });
+    SceneManager::of(world()).loadScene(scenes::MiniBusGamePlay);
+}
+
+}  // namespace bw

@@ -1,0 +1,16 @@
+#include "menu/RegisterMenu.h"
+
+#include "menu/MainMenu.h"
+
+namespace bw {
+
+void registerMenuScripts()
+{
+    static const bool registered = [] {
+        TypeRegistry::get().add<MainMenu>("MainMenu");
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace bw

@@ -1,0 +1,124 @@
+#include "meta/PlayerData.h"
+
+#include "core/SaveKeys.h"
+
+#include <optional>
+
+namespace bw {
+
+const std::array<const char*, 8> PlayerData::kNames{"Tovela", "Kesti",  "Orsanne", "Madrel",
+                                                    "Vornel", "Pellux", "Quibra",  "Nimsey"};
+
+namespace {
+
+// K for a value "image" followed by K (1 to count), else none.
+std::optional<int> imageNumber(const std::string& value, int count)
+{
+    for (int k = 1; k <= count; ++k)
+        if (value == prefKey("image", k)) return k;
+    return std::nullopt;
+}
+
+// Activates element index of the first count images, then deactivates the others.
+void showOnly(List<ObjRef>& images, int count, int index)
+{
+    images[index]->setActive(true);
+    for (int i = 0; i < count; ++i)
+        if (i != index) images[i]->setActive(false);
+}
+
+}  // namespace
+
+void PlayerData::bind(Binder<PlayerData>& b)
+{
+    b.field("Main", &PlayerData::Main)
+        .field("savebutn", &PlayerData::savebutn)
+        .field("savebutnflag", &PlayerData::savebutnflag)
+        .field("SavebuttonCompany", &PlayerData::SavebuttonCompany)
+        .field("loadname", &PlayerData::loadname);
+    b.op("setprofilepic", &PlayerData::setprofilepic)
+        .op("SetCountry", &PlayerData::SetCountry)
+        .op("SetCompany", &PlayerData::SetCompany)
+        .op("SetProfile", &PlayerData::SetProfile)
+        .op("imageselect", &PlayerData::imageselect)
+        .op("imgselect", &PlayerData::imgselect)
+        .op("FlagSelect", &PlayerData::FlagSelect)
+        .op("CompanySelect", &PlayerData::CompanySelect);
+}
+
+void PlayerData::onStart()
+{
+    try {
+        imgselect();
+        FlagSelect();
+        CompanySelect();
+        loadname->setText(prefs().getString(keys::name));
+    } catch (const std::exception&) {
+    }
+}
+
+void PlayerData::imgselect()
+{
+    const auto k = imageNumber(prefs().getString(keys::pic), 8);
+    if (!k) return;
+    showOnly(Main->ProfileImages, 8, *k - 1);
+    prefs().setString(keys::name, kNames[static_cast<std::size_t>(*k - 1)]);
+}
+
+void PlayerData::FlagSelect()
+{
+    const auto k = imageNumber(prefs().getString(keys::Flag), 10);
+    if (!k) return;
+    showOnly(Main->FlagImages, 10, *k - 1);
+}
+
+void PlayerData::CompanySelect()
+{
+    const auto k = imageNumber(prefs().getString(keys::Company), 8);
+    if (!k) return;
+    showOnly(Main->CompanyImages, 8, *k - 1);
+}
+
+void PlayerData::setprofilepic(const std::string& picname)
+{
+    try {
+        savebutn->setActive(true);
+        prefs().setString(keys::pic, picname);
+        imgselect();
+    } catch (const std::exception&) {
+    }
+}
+
+void PlayerData::SetCountry(const std::string& FlagName)
+{
+    try {
+        savebutnflag->setActive(true);
+        prefs().setString(keys::Flag, FlagName);
+        FlagSelect();
+    } catch (const std::exception&) {
+    }
+}
+
+void PlayerData::SetCompany(const std::string& CompanyName)
+{
+    try {
+        SavebuttonCompany->setActive(true);
+        prefs().setString(keys::Company, CompanyName);
+        CompanySelect();
+    } catch (const std::exception&) {
+    }
+}
+
+void PlayerData::SetProfile()
+{
+    prefs().setInt(keys::Oncee, 1);
+    Main->CountryPanel->setActive(true);
+    Main->ProfilePanel->setActive(false);
+}
+
+void PlayerData::imageselect()
+{
+    loadname->setText(prefs().getString(keys::name));
+}
+
+}  // namespace bw

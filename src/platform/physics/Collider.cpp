@@ -1,0 +1,70 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/physics/PhysicsState.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <cmath>
+
+namespace bw {
+
+void Collider::onEnable()
+{
+    physics_ = PhysicsWorld::of(world());
+    if (physics_ != nullptr) physics_->attach(*this);
+}
+
+void Collider::onDisable()
+{
+    if (physics_ != nullptr) physics_->detach(*this);
+}
+
+void Collider::setTrigger(bool trigger)
+{
+    if (isTrigger_ == trigger) return;
+    isTrigger_ = trigger;
+    shapeChanged();
+}
+
+void Collider::shapeChanged()
+{
+    if (physics_ != nullptr) physics_->shapeChanged(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const
+{
+    if (rec_ != nullptr && rec_->live) return rec_->body != nullptr ? rec_->body->rb : nullptr;
+    // Not in a physics world yet: the nearest enabled body up the hierarchy.
+    for (GameObject* g = &gameObject(); g != nullptr; g = g->parent().tryGet())
+        if (auto* rb = g->getComponent<Rigidbody>(); rb != nullptr && rb->enabled()) return rb;
+    return nullptr;
+}
+
+void BoxCollider::bind(Binder<BoxCollider>& b)
+{
+    b.field("size", &BoxCollider::size_).field("center", &BoxCollider::center_).field("isTrigger", &BoxCollider::isTrigger_);
+}
+
+void BoxCollider::setSize(const Vec3& size)
+{
+    if (size == size_) return;
+    size_ = size;
+    shapeChanged();
+}
+
+void BoxCollider::setCenter(const Vec3& center)
+{
+    if (center == center_) return;
+    center_ = center;
+    shapeChanged();
+}
+
+Obb BoxCollider::worldBox() const
+{
+    const GameObject& o = gameObject();
+    const Vec3 s = o.lossyScale();
+    const Vec3 half{std::abs(size_.x * s.x) * 0.5, std::abs(size_.y * s.y) * 0.5, std::abs(size_.z * s.z) * 0.5};
+    return Obb::fromPose(o.transformPoint(center_), o.rotation(), half);
+}
+
+}  // namespace bw

@@ -1,0 +1,80 @@
+#pragma once
+// Colliders: the shapes of bodies, the static world, and trigger volumes.
+//
+// A trigger collider reports enter, stay (every physics step) and exit to
+// the scripts of both objects, each given the other's collider; the object
+// carrying the attached rigid body hears it too. A volume meets colliders
+// that move: those of rigid bodies and those moved by their pose since they
+// joined the world (a walker on a path), triggers or not. A collider that
+// has never moved is static scenery, which no volume reports.
+//
+// A collider that is disabled, or whose object is deactivated, leaves every
+// volume: the exit comes in the next physics step, to the scripts that are
+// still active. A destroyed collider leaves silently.
+//
+// The first box collider on an object or its children:
+//   obj.getComponentInChildren<BoxCollider>()   (the object's own: getComponent)
+#include "platform/physics/Geometry.h"
+#include "platform/runtime/Binding.h"
+#include "platform/runtime/Component.h"
+
+#include <string>
+#include <string_view>
+
+namespace bw {
+
+class PhysicsWorld;
+class Rigidbody;
+namespace detail {
+struct ColRec;
+}
+
+class Collider : public Component {
+public:
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger);
+
+    // The rigid body this collider belongs to: the nearest body on its object
+    // or an ancestor; null for static colliders.
+    Rigidbody* attachedRigidbody() const;
+
+    // The tag of the collider's object, as trigger handlers read it.
+    const std::string& tag() const { return gameObject().tag(); }
+    bool compareTag(std::string_view tag) const { return gameObject().compareTag(tag); }
+
+    // The collider's box in the world at the object's current pose.
+    virtual Obb worldBox() const = 0;
+    Aabb bounds() const { return worldBox().bounds(); }
+
+    void onEnable() override;
+    void onDisable() override;
+
+protected:
+    // Tells the physics world the shape changed.
+    void shapeChanged();
+    bool isTrigger_ = false;
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* physics_ = nullptr;
+    detail::ColRec* rec_ = nullptr;
+};
+
+class BoxCollider : public Collider {
+public:
+    // Size and centre are in the object's frame (the object's scale applies).
+    Vec3 size() const { return size_; }
+    void setSize(const Vec3& size);
+    Vec3 center() const { return center_; }
+    void setCenter(const Vec3& center);
+
+    Obb worldBox() const override;
+
+    static void bind(Binder<BoxCollider>& b);
+
+private:
+    Vec3 size_ = Vec3::one();
+    Vec3 center_;
+};
+
+}  // namespace bw

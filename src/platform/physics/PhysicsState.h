@@ -1,0 +1,153 @@
+#pragma once
+// What the physics world keeps for each rigid body and collider. Internal to
+// the physics module.
+#include "platform/physics/Geometry.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/World.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace bw {
+
+class Collider;
+class Rigidbody;
+
+namespace detail {
+
+// Notices a pose written on an object or any ancestor, and a change of parent.
+// Checked every step for every collider, so the first links live inline.
+class PoseWatch {
+public:
+    struct Link {
+        const GameObject* object;
+        ObjRef parent;
+        std::uint64_t version;
+    };
+
+    void capture(const World& world, const GameObject& object)
+    {
+        count_ = 0;
+        extra_.clear();
+        for (const GameObject* g = &object; g != nullptr;) {
+            const ObjRef parent = g->parent();
+            const Link l{g, parent, g->poseVersion()};
+            if (count_ < kInline)
+                inline_[count_] = l;
+            else
+                extra_.push_back(l);
+            ++count_;
+            g = parent.isNull() ? nullptr : world.tryGet(parent);
+        }
+    }
+    // Walks up from the object; a link's parent is only followed once the
+    // link below has shown that parent unchanged, so every object read is alive.
+    bool changed() const
+    {
+        if (count_ == 0) return true;
+        const int n = count_ < kInline ? count_ : kInline;
+        for (int i = 0; i < n; ++i)
+            if (stale(inline_[i])) return true;
+        for (const Link& l : extra_)
+            if (stale(l)) return true;
+        return false;
+    }
+    // After writing the object's own pose.
+    void refreshSelf() { inline_[0].version = inline_[0].object->poseVersion(); }
+
+private:
+    static constexpr int kInline = 4;
+    static bool stale(const Link& l) { return l.object->poseVersion() != l.version || l.object->parent() != l.parent; }
+
+    Link inline_[kInline] = {};
+    std::vector<Link> extra_;
+    int count_ = 0;
+};
+
+enum class ColliderRole { None, Part, Solid, Trigger };
+
+struct BodyRec;
+
+struct ColRec {
+    Collider* collider;
+    GameObject* object;
+    std::uint64_t order;  // the component's creation order
+    bool live = false;    // enabled on an active object
+    bool dead = false;    // its object is destroyed
+    bool queued = false;  // waiting for its role to be worked out
+
+    ColliderRole role = ColliderRole::None;
+    BodyRec* body = nullptr;  // attached rigid body (parts and triggers)
+    bool moving = false;      // moved by its pose since it joined (solids and triggers)
+    bool changed = true;      // its box changed in this step
+    bool stale = false;       // a moving solid whose Bullet object lags its pose
+    PoseWatch watch;
+    Obb box;
+    Aabb aabb;
+
+    // A part: its box in the body's centre-of-mass frame.
+    btTransform partLocal;
+    // A solid: its own Bullet object.
+    std::unique_ptr<btCollisionObject> object3d;
+    std::unique_ptr<btBoxShape> shape;
+    Vec3 shapeHalf;
+    // A trigger: the grid cells it is listed in.
+    int cellX0 = 0, cellZ0 = 0, cellX1 = -1, cellZ1 = -1;
+    // A mover: the trigger pairs it was found in, as the volumes stood then.
+    struct Hit {
+        std::uint64_t a, b;
+        ColRec* ca;
+        ColRec* cb;
+    };
+    std::vector<Hit> hits;
+    std::uint64_t queriedBoxes = 0;
+    // The volumes listed in the grid cells it covered, for that layout.
+    std::vector<ColRec*> candidates;
+    std::uint64_t candidatesLayout = 0;
+    int queryX0 = 0, queryZ0 = 0, queryX1 = -1, queryZ1 = -1;
+    std::uint64_t queryStamp = 0;
+
+    bool isMover() const
+    {
+        switch (role) {
+        case ColliderRole::Part: return true;
+        case ColliderRole::Solid: return moving;
+        case ColliderRole::Trigger: return moving || body != nullptr;
+        default: return false;
+        }
+    }
+};
+
+struct BodyRec {
+    Rigidbody* rb;
+    GameObject* object;
+    std::uint64_t order;
+    bool live = false;
+    bool dead = false;
+
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btBoxShape>> childShapes;
+    std::vector<ColRec*> parts;  // in creation order
+    bool partsDirty = true;
+    bool shapeDirty = true;
+    bool inWorld = false;
+
+    Vec3 com;  // centre of mass in the object's frame
+    PoseWatch watch;
+    bool kinematic = false;  // as applied to Bullet
+    double mass = -1;
+    bool frozen = false;
+    bool gravity = true;
+    bool movedThisStep = false;
+    bool reattached = false;  // enabled again after being out of the world
+    std::uint64_t teleports = 0;
+    std::uint64_t builds = 0;
+};
+
+}  // namespace detail
+}  // namespace bw

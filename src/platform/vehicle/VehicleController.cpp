@@ -1,0 +1,336 @@
+#include "platform/vehicle/VehicleController.h"
+
+#include "platform/physics/BulletMath.h"
+#include "platform/vehicle/ControlScheme.h"
+#include "platform/vehicle/DrivingControls.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bw {
+
+namespace {
+constexpr double kGravity = 9.81;
+constexpr double kAirDensity = 1.2;
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+// The drive force fades to nothing over this much below the maximum speed.
+constexpr double kTaper = 1.0;  // m/s
+// Below this the bus counts as standing (the brake pedal then reverses).
+constexpr double kStanding = 0.5;  // m/s
+}  // namespace
+
+// The wheels' rays: exact against the boxes of the physics world, never
+// hitting the bus itself or any trigger volume. The solids under the bus are
+// gathered once a step, before the four rays.
+class VehicleController::Raycaster : public btVehicleRaycaster {
+public:
+    Raycaster(PhysicsWorld& physics, const Rigidbody& self) : physics_(physics), self_(self) {}
+
+    void gather(const Aabb& region) { physics_.gather(region, near_, &self_); }
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override
+    {
+        RaycastHit hit;
+        if (!physics_.raycast(fromBt(from), fromBt(to), near_, &hit)) return nullptr;
+        result.m_hitPointInWorld = toBt(hit.point);
+        result.m_hitNormalInWorld = toBt(hit.normal);
+        result.m_distFraction = hit.distance / (to - from).length();
+        // The vehicle only tests the pointer for null.
+        return &physics_;
+    }
+
+private:
+    PhysicsWorld& physics_;
+    const Rigidbody& self_;
+    RayNeighbourhood near_;
+};
+
+VehicleController::VehicleController() = default;
+VehicleController::~VehicleController() = default;
+
+void VehicleController::bind(Binder<VehicleController>& b)
+{
+    b.field("engineOn", &VehicleController::engineOn)
+        .field("engineTorque", &VehicleController::engineTorque)
+        .field("maxSpeed", &VehicleController::maxSpeed)
+        .field("gearRatio", &VehicleController::gearRatio)
+        .field("reverseSpeed", &VehicleController::reverseSpeed)
+        .field("brakeForce", &VehicleController::brakeForce)
+        .field("rollingResistance", &VehicleController::rollingResistance)
+        .field("airDragArea", &VehicleController::airDragArea)
+        .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+        .field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
+        .field("steerSpeed", &VehicleController::steerSpeed)
+        .field("frontWheels", &VehicleController::frontWheels)
+        .field("rearWheels", &VehicleController::rearWheels)
+        .field("frontAxle", &VehicleController::frontAxle)
+        .field("rearAxle", &VehicleController::rearAxle)
+        .field("trackWidth", &VehicleController::trackWidth)
+        .field("axleHeight", &VehicleController::axleHeight)
+        .field("wheelRadius", &VehicleController::wheelRadius)
+        .field("suspensionTravel", &VehicleController::suspensionTravel)
+        .field("suspensionStiffness", &VehicleController::suspensionStiffness)
+        .field("suspensionDamping", &VehicleController::suspensionDamping)
+        .field("suspensionCompression", &VehicleController::suspensionCompression)
+        .field("tyreGrip", &VehicleController::tyreGrip)
+        .field("rollInfluence", &VehicleController::rollInfluence)
+        .field("controls", &VehicleController::controls);
+    b.op("StartEngine", &VehicleController::startEngine).op("StopEngine", &VehicleController::stopEngine);
+}
+
+Rigidbody* VehicleController::body() const
+{
+    if (rb_ == nullptr) rb_ = gameObject().getComponent<Rigidbody>();
+    return rb_;
+}
+
+Rigidbody& VehicleController::rigidbody() const
+{
+    Rigidbody* rb = body();
+    if (rb == nullptr) throw MissingReference("'" + gameObject().path() + "' has a VehicleController but no Rigidbody");
+    return *rb;
+}
+
+void VehicleController::onEnable()
+{
+    if (auto* physics = PhysicsWorld::of(world())) physics->attach(*this, *this);
+}
+
+void VehicleController::onDisable()
+{
+    if (auto* physics = PhysicsWorld::of(world())) physics->detach(*this);
+    applied_ = {};
+}
+
+double VehicleController::forwardSpeed() const
+{
+    const Rigidbody* rb = body();
+    return rb != nullptr ? rb->velocity().dot(gameObject().forward()) : 0.0;
+}
+
+double VehicleController::steerLimit() const
+{
+    const double t = std::clamp(std::abs(forwardSpeed()) / (80 / 3.6), 0.0, 1.0);
+    return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
+}
+
+int VehicleController::wheelsOnGround() const
+{
+    if (!vehicle_) return 0;
+    int n = 0;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) n += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    return n;
+}
+
+bool VehicleController::controlsShown() const
+{
+    const GameObject* c = controls.tryGet();
+    return c != nullptr && c->activeInHierarchy();
+}
+
+DrivingControls* VehicleController::findControls() const
+{
+    const GameObject* c = controls.tryGet();
+    return c != nullptr ? c->getComponentInChildren<DrivingControls>() : nullptr;
+}
+
+void VehicleController::build(btRigidBody& body)
+{
+    PhysicsWorld& physics = *PhysicsWorld::of(world());
+    Rigidbody& rb = rigidbody();
+    GameObject& self = gameObject();
+    chassis_ = &body;
+    teleports_ = rb.teleports();
+    shapeRevision_ = rb.shapeRevision();
+
+    if (!wheelsCaptured_) {
+        // Wheel places, captured once: later the controller moves the models.
+        wheelsCaptured_ = true;
+        wheels_.clear();
+        const Quat inv = self.rotation().conjugate();
+        auto take = [&](const ObjList& list, bool front) {
+            for (const ObjRef& r : list)
+                if (const GameObject* w = r.tryGet())
+                    wheels_.push_back({r, self.inverseTransformPoint(w->position()), inv * w->rotation(), front});
+        };
+        take(frontWheels, true);
+        take(rearWheels, false);
+        if (wheels_.empty()) {
+            const double x = trackWidth / 2;
+            for (bool front : {true, false})
+                for (double side : {-x, x})
+                    wheels_.push_back({{}, {side, axleHeight, front ? frontAxle : rearAxle}, Quat::identity(), front});
+        }
+        double fz = 0, rz = 0;
+        int nf = 0, nr = 0;
+        for (const Wheel& w : wheels_) {
+            if (w.front) {
+                fz += w.rest.z;
+                ++nf;
+            } else {
+                rz += w.rest.z;
+                ++nr;
+            }
+        }
+        frontZ_ = nf > 0 ? fz / nf : frontAxle;
+        rearZ_ = nr > 0 ? rz / nr : rearAxle;
+    }
+
+    // The chassis frame is the body's centre of mass.
+    const btTransform& t = body.getWorldTransform();
+    com_ = self.inverseTransformPoint(fromBt(t.getOrigin()));
+
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = suspensionStiffness;
+    tuning.m_suspensionDamping = suspensionDamping;
+    tuning.m_suspensionCompression = suspensionCompression;
+    tuning.m_frictionSlip = tyreGrip;
+    tuning.m_maxSuspensionTravelCm = suspensionTravel * 100;
+    // Far above what the bus puts on a wheel: the springs alone decide.
+    tuning.m_maxSuspensionForce = 1e7;
+    raycaster_ = std::make_unique<Raycaster>(physics, rb);
+    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &body, raycaster_.get());
+    vehicle_->setCoordinateSystem(0, 1, 2);
+    // Where a wheel hangs at rest under the bus's weight.
+    const double sag = kGravity / (static_cast<double>(wheels_.size()) * std::max(suspensionStiffness, 1e-3));
+    for (const Wheel& w : wheels_) {
+        const Vec3 connection = w.rest - com_ + Vec3{0, suspensionTravel - sag, 0};
+        btWheelInfo& info = vehicle_->addWheel(toBt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                suspensionTravel, wheelRadius, tuning, w.front);
+        info.m_rollInfluence = rollInfluence;
+    }
+}
+
+DriveInput VehicleController::gatherInput(double dt)
+{
+    DriveInput in;
+    if (!controlsShown()) {
+        buttonSteer_ = 0;
+        return in;
+    }
+    if (autopilotEngaged_) return autopilot_;
+    DrivingControls* dc = findControls();
+    if (dc == nullptr) return in;
+    in.throttle = std::clamp(dc->throttle, 0.0, 1.0);
+    in.brake = std::clamp(dc->brake, 0.0, 1.0);
+    in.handbrake = dc->handbrake;
+    if (ControlScheme::current() == ControlScheme::SteeringWheel) {
+        in.steer = std::clamp(dc->wheel, -1.0, 1.0);
+    } else {
+        const double target = (dc->right ? 1.0 : 0.0) - (dc->left ? 1.0 : 0.0);
+        const double step = std::max(dc->buttonSteerRate, 0.0) * dt;
+        buttonSteer_ = target > buttonSteer_ ? std::min(target, buttonSteer_ + step) : std::max(target, buttonSteer_ - step);
+        in.steer = buttonSteer_;
+    }
+    return in;
+}
+
+void VehicleController::beforePhysicsStep(double dt)
+{
+    Rigidbody* rb = this->body();
+    btRigidBody* body = rb != nullptr && rb->isActiveAndEnabled() ? rb->bulletBody() : nullptr;
+    if (body == nullptr) {
+        if (rb == nullptr && !warnedNoBody_) {
+            warnedNoBody_ = true;
+            Log::get().errorf("VehicleController on '{}': no Rigidbody on the object; the vehicle cannot drive",
+                              gameObject().path());
+        }
+        return;
+    }
+    // A rebuilt body may have moved its centre of mass, which the wheels hang from.
+    if (!vehicle_ || body != chassis_ || rb->shapeRevision() != shapeRevision_) build(*body);
+    if (rb->teleports() != teleports_) {
+        // Placed somewhere new: the springs start from rest there.
+        teleports_ = rb->teleports();
+        vehicle_->resetSuspension();
+        for (int i = 0; i < vehicle_->getNumWheels(); ++i) vehicle_->getWheelInfo(i).m_deltaRotation = 0;
+    }
+    const DriveInput in = gatherInput(dt);
+    applied_ = in;
+    if (rb->isKinematic) return;
+    // A vehicle never sleeps: a sleeping body would not feel its wheels.
+    if (body->getActivationState() != DISABLE_DEACTIVATION) body->forceActivationState(DISABLE_DEACTIVATION);
+
+    const GameObject& self = gameObject();
+    const Vec3 fwd = self.forward();
+    const Vec3 vel = fromBt(body->getLinearVelocity());
+    const double v = vel.dot(fwd);
+
+    // Steering: toward the asked angle at the wheels' turning speed.
+    const double target = std::clamp(in.steer, -1.0, 1.0) * steerLimit();
+    const double turn = std::max(steerSpeed, 0.0) * dt;
+    steerAngle_ = target > steerAngle_ ? std::min(target, steerAngle_ + turn) : std::max(target, steerAngle_ - turn);
+
+    // Drive force (N, along +z, negative when reversing) and brake force (N).
+    double drive = 0, brake = 0;
+    const double wheelForce = std::max(engineTorque, 0.0) * gearRatio / std::max(wheelRadius, 0.05);
+    auto taper = [](double limitKmh, double speed) { return std::clamp((limitKmh / 3.6 - speed) / kTaper, 0.0, 1.0); };
+    if (in.throttle > 0) {
+        if (v < -kStanding)
+            brake += in.throttle * brakeForce;
+        else if (engineOn)
+            drive += in.throttle * wheelForce * taper(maxSpeed, v);
+    }
+    if (in.brake > 0) {
+        if (v > kStanding || !engineOn || in.throttle > 0)
+            brake += in.brake * brakeForce;
+        else
+            drive -= in.brake * wheelForce * taper(reverseSpeed, -v);
+    }
+    if (in.handbrake) {
+        drive = 0;
+        brake = brakeForce;
+    }
+
+    // Rolling resistance works at the tyres (it never pushes the bus
+    // backwards and holds it when it stands); air drag at the body.
+    const double weight = 1.0 / std::max(body->getInvMass(), 1e-9) * kGravity;
+    const double rolling = std::max(rollingResistance, 0.0) * weight;
+    const double speed = vel.length();
+    if (speed > 1e-6) body->applyCentralForce(toBt(vel * (-0.5 * kAirDensity * airDragArea * speed)));
+
+    const int n = vehicle_->getNumWheels();
+    int driven = 0;
+    for (const Wheel& w : wheels_) driven += !w.front;
+    for (int i = 0; i < n; ++i) {
+        const bool front = wheels_[static_cast<std::size_t>(i)].front;
+        vehicle_->setSteeringValue(front ? steerAngle_ * kDegToRad : 0.0, i);
+        double force = !front && driven > 0 ? drive / driven : 0.0;
+        if (force != 0 && std::abs(v) > 0.2) {
+            // Driven wheels: rolling resistance comes off the drive force.
+            const double r = (v > 0 ? 1.0 : -1.0) * rolling / n;
+            force = force > 0 ? std::max(force - r, 1e-9) : std::min(force - r, -1e-9);
+        }
+        vehicle_->applyEngineForce(force, i);
+        // A brake limits the impulse that stops the wheel's rolling.
+        vehicle_->setBrake((brake + rolling) / n * dt, i);
+    }
+    btVector3 lo, hi;
+    body->getAabb(lo, hi);
+    const double reach = suspensionTravel + wheelRadius + 0.5;
+    raycaster_->gather({fromBt(lo) - Vec3{reach, reach, reach}, fromBt(hi) + Vec3{reach, 0, reach}});
+    vehicle_->updateVehicle(dt);
+}
+
+void VehicleController::onLateUpdate()
+{
+    if (!vehicle_) return;
+    // Wheel models follow their wheels: spring, steering and spin.
+    GameObject& self = gameObject();
+    const Quat rot = self.rotation();
+    for (std::size_t i = 0; i < wheels_.size(); ++i) {
+        GameObject* model = wheels_[i].model.tryGet();
+        if (model == nullptr) continue;
+        const btWheelInfo& info = vehicle_->getWheelInfo(static_cast<int>(i));
+        const Vec3 connection = fromBt(info.m_chassisConnectionPointCS) + com_;
+        const Vec3 centre = connection - Vec3{0, info.m_raycastInfo.m_suspensionLength, 0};
+        const Quat local = Quat::angleAxis(wheels_[i].front ? steerAngle_ : 0.0, Vec3::up()) *
+                           Quat::angleAxis(info.m_rotation / kDegToRad, Vec3::right()) * wheels_[i].restRot;
+        model->setPose(self.transformPoint(centre), rot * local);
+    }
+}
+
+}  // namespace bw

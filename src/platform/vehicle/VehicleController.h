@@ -1,0 +1,164 @@
+#pragma once
+// The bus: a Bullet raycast vehicle on the object's Rigidbody (the chassis
+// shape comes from its colliders).
+//
+// Engine. While the engine runs, the accelerator drives the rear wheels
+// with engineTorque * gearRatio / wheelRadius newtons, fading to nothing over
+// the last 3.6 km/h below maxSpeed: no drive force at or beyond it. The
+// brake pedal brakes while the bus rolls forward and, with the engine
+// running, reverses (up to reverseSpeed) once it stands; the accelerator
+// brakes a bus rolling backwards. With the engine stopped there is no drive
+// force at all and the bus rolls out under its drag and rolling resistance;
+// the brakes still work. Torque and maximum speed are read every physics
+// step, so a value written at run time takes effect at once.
+//
+// Input comes only through the on-screen driving controls: the object named
+// by `controls`, shown and hidden by the level. While it is hidden (or none
+// is named) neither the player nor the autopilot drives: no pedal, no
+// steering, as on a phone when the controls are away. The player's input is
+// the DrivingControls component on that object or its children; an engaged
+// autopilot replaces it.
+//
+// Coordinates: the object's +z is forward, +x to the right, +y up.
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Binding.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
+
+#include <memory>
+#include <vector>
+
+class btRaycastVehicle;
+class btRigidBody;
+
+namespace bw {
+
+class DrivingControls;
+
+// One step's driving commands. Steer is -1 (full left) to 1 (full right).
+struct DriveInput {
+    double throttle = 0;
+    double brake = 0;
+    double steer = 0;
+    bool handbrake = false;
+    bool operator==(const DriveInput&) const = default;
+};
+
+class VehicleController : public Component, public PhysicsAction {
+public:
+    VehicleController();
+    ~VehicleController() override;
+
+    // ---- engine and brakes ----
+    bool engineOn = false;
+    double engineTorque = 650;   // N m at the engine
+    double maxSpeed = 80;        // km/h
+    double gearRatio = 9;        // engine turns per wheel turn
+    double reverseSpeed = 12;    // km/h
+    double brakeForce = 60000;   // N at the full pedal
+    double rollingResistance = 0.012;  // rolling force per unit of weight
+    double airDragArea = 5.0;          // drag coefficient times frontal area, m^2
+
+    // ---- steering ----
+    double maxSteerAngle = 35;       // degrees, at a standstill
+    double highSpeedSteerAngle = 8;  // degrees, at 80 km/h and above
+    double steerSpeed = 90;          // degrees per second the wheels turn
+
+    // ---- wheels and suspension ----
+    // Wheel models; where they stand gives the wheels' places. Without them
+    // the axles below are used (object frame, metres).
+    ObjList frontWheels;
+    ObjList rearWheels;
+    double frontAxle = 3.8;
+    double rearAxle = -2.8;
+    double trackWidth = 2.1;
+    double axleHeight = 0.5;  // wheel centres above the object's origin
+    double wheelRadius = 0.5;
+    double suspensionTravel = 0.35;
+    double suspensionStiffness = 20;  // per unit of mass
+    double suspensionDamping = 2.3;
+    double suspensionCompression = 4.4;
+    double tyreGrip = 1.6;
+    double rollInfluence = 0.1;
+
+    // The on-screen driving controls (see above).
+    ObjRef controls;
+
+    // ---- what the game scripts call ----
+    void startEngine() { engineOn = true; }
+    void stopEngine() { engineOn = false; }
+    bool engineRunning() const { return engineOn; }
+    Rigidbody& rigidbody() const;  // throws MissingReference without one
+    double drag() const { return rigidbody().drag; }
+    void setDrag(double drag) { rigidbody().drag = drag; }
+
+    // Speed along the bus's forward axis (negative when reversing).
+    double forwardSpeed() const;
+    double speedKmh() const { return forwardSpeed() * 3.6; }
+    bool controlsShown() const;
+    // The input applied in the last physics step.
+    const DriveInput& lastInput() const { return applied_; }
+    // Front wheels' angle in degrees (positive to the right), and the most
+    // the steering allows at the current speed.
+    double steerAngle() const { return steerAngle_; }
+    double steerLimit() const;
+    // Axles in the object's frame, along z.
+    double frontAxleZ() const { return frontZ_; }
+    double rearAxleZ() const { return rearZ_; }
+    int wheelsOnGround() const;
+
+    // Used by the autopilot: the input it wants for the next step.
+    void setAutopilotInput(const DriveInput& input)
+    {
+        autopilot_ = input;
+        autopilotEngaged_ = true;
+    }
+    void clearAutopilotInput() { autopilotEngaged_ = false; }
+    bool autopilotEngaged() const { return autopilotEngaged_; }
+
+    void beforePhysicsStep(double dt) override;
+    void onEnable() override;
+    void onDisable() override;
+    void onLateUpdate() override;
+
+    static void bind(Binder<VehicleController>& b);
+
+private:
+    struct Wheel {
+        ObjRef model;
+        Vec3 rest;     // wheel centre at rest, object frame
+        Quat restRot;  // model's rotation relative to the bus
+        bool front;
+    };
+    class Raycaster;
+
+    // The object's Rigidbody, looked up once found (components stay as long as their object).
+    Rigidbody* body() const;
+    void build(btRigidBody& body);
+    DriveInput gatherInput(double dt);
+    DrivingControls* findControls() const;
+
+    mutable Rigidbody* rb_ = nullptr;
+    std::unique_ptr<Raycaster> raycaster_;
+    std::unique_ptr<btRaycastVehicle> vehicle_;
+    btRigidBody* chassis_ = nullptr;
+    std::vector<Wheel> wheels_;
+    bool wheelsCaptured_ = false;
+    Vec3 com_;
+    double frontZ_ = 0, rearZ_ = 0;
+    std::uint64_t teleports_ = 0;
+    std::uint64_t shapeRevision_ = 0;
+    double steerAngle_ = 0;
+    double buttonSteer_ = 0;
+    DriveInput applied_;
+    DriveInput autopilot_;
+    bool autopilotEngaged_ = false;
+    bool warnedNoBody_ = false;
+};
+
+// Registers the vehicle package's components for scene files (and those of
+// the physics and path modules they use). Safe to call again.
+void registerVehicleTypes();
+
+}  // namespace bw

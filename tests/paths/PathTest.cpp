@@ -1,0 +1,143 @@
+#include "platform/paths/PathFollower.h"
+#include "platform/paths/WaypointPath.h"
+#include "platform/runtime/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace bw;
+
+namespace {
+
+class PathTest : public ::testing::Test {
+protected:
+    PathTest()
+    {
+        Log::get().setEcho(false);
+        registerPathTypes();
+    }
+    // A path whose waypoints are children of the path object.
+    WaypointPath& pathThrough(const std::string& name, std::initializer_list<Vec3> points, bool smooth = true)
+    {
+        ObjRef o = w.createObject(name);
+        for (const Vec3& p : points) w.createObject("P", o)->setPosition(p);
+        auto& path = o->addComponent<WaypointPath>();
+        path.smooth = smooth;
+        return path;
+    }
+    PathFollower& walker(WaypointPath& path, double speed, Vec3 at = {})
+    {
+        ObjRef o = w.createObject("Walker");
+        o->setPosition(at);
+        auto& f = o->addComponent<PathFollower>();
+        f.path = CompRef<WaypointPath>(&path);
+        f.speed = speed;
+        return f;
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) w.step(1.0 / 50);
+    }
+    World w;
+};
+
+TEST_F(PathTest, CurvePassesThroughItsWaypointsAndMeasuresItsLength)
+{
+    auto& straight = pathThrough("Straight", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, false);
+    EXPECT_DOUBLE_EQ(straight.length(), 20);
+    EXPECT_EQ(straight.pointAt(15), (Vec3{5, 0, 10}));
+    EXPECT_EQ(straight.directionAt(15), (Vec3{1, 0, 0}));
+    EXPECT_EQ(straight.pointAt(-3), (Vec3{0, 0, 0}));
+    EXPECT_EQ(straight.pointAt(99), (Vec3{10, 0, 10}));
+    EXPECT_NEAR(straight.closestDistance({4, 0, 12}), 14, 1e-12);
+    EXPECT_NEAR(straight.closestDistance({4, 0, 12}, 0, 8), 8, 1e-12);
+
+    // Seven waypoints on a quarter circle of radius 50: the curve follows the arc.
+    ObjRef arc = w.createObject("Arc");
+    for (int i = 0; i <= 6; ++i) {
+        const double a = i * 15.0 * 3.14159265358979 / 180;
+        w.createObject("P", arc)->setPosition({50 - 50 * std::cos(a), 0, 50 * std::sin(a)});
+    }
+    auto& curve = arc->addComponent<WaypointPath>();
+    for (const Vec3& p : curve.controlPoints()) EXPECT_LT(distance(curve.pointAt(curve.closestDistance(p)), p), 1e-9);
+    EXPECT_NEAR(curve.length(), 50 * 3.14159265358979 / 2, 0.05);
+    EXPECT_NEAR(curve.curvatureAt(curve.length() / 2), 1 / 50.0, 0.001);
+    EXPECT_NEAR(distance(curve.pointAt(curve.length() / 3), {50, 0, 0}), 50, 0.01);
+
+    // Moving a waypoint reshapes the path.
+    const auto rev = straight.revision();
+    straight.gameObject().child(2)->setPosition({20, 0, 10});
+    EXPECT_DOUBLE_EQ(straight.length(), 30);
+    EXPECT_GT(straight.revision(), rev);
+}
+
+TEST_F(PathTest, WaypointListOrPointsInThePathsFrame)
+{
+    ObjRef a = w.createObject("A"), b = w.createObject("B");
+    a->setPosition({1, 0, 0});
+    b->setPosition({1, 0, 4});
+    ObjRef o = w.createObject("Listed");
+    auto& listed = o->addComponent<WaypointPath>();
+    listed.waypoints = ObjList{b, a};
+    EXPECT_EQ(listed.pointAt(0), (Vec3{1, 0, 4}));
+    EXPECT_DOUBLE_EQ(listed.length(), 4);
+
+    ObjRef q = w.createObject("Inline");
+    q->setPosition({0, 0, 100});
+    q->setEulerAngles({0, 90, 0});
+    auto& inline_ = q->addComponent<WaypointPath>();
+    inline_.points = List<Vec3>{{0, 0, 0}, {0, 0, 3}};
+    EXPECT_NEAR(distance(inline_.pointAt(3), Vec3{3, 0, 100}), 0, 1e-12);
+}
+
+TEST_F(PathTest, WalkerWalksAtItsSpeedFacingItsWayAndStopsAtTheEnd)
+{
+    auto& path = pathThrough("Road", {{0, 0, 0}, {0, 0, 6}, {6, 0, 6}}, false);
+    auto& f = walker(path, 2);
+    GameObject& o = f.gameObject();
+    frames(1);  // starts: the first frame's step lands on the path
+    frames(100);  // 2 s: 4 m along the first leg
+    EXPECT_NEAR(o.position().z, 4.04, 1e-9);
+    EXPECT_LT(angleBetween(o.rotation(), Quat::identity()), 1e-6);
+    frames(150);  // 3 s more: round the corner, facing +x
+    EXPECT_NEAR(o.position().x, 4.04, 1e-9);
+    EXPECT_LT(angleBetween(o.rotation(), Quat::euler(0, 90, 0)), 1e-6);
+    frames(100);
+    EXPECT_TRUE(f.finished());
+    EXPECT_EQ(o.position(), (Vec3{6, 0, 6}));
+    EXPECT_DOUBLE_EQ(f.distance(), 12);
+}
+
+TEST_F(PathTest, DisablingStopsItWhereItIsAndANewPathStartsOver)
+{
+    auto& road = pathThrough("Road", {{0, 0, 0}, {0, 0, 100}}, false);
+    auto& lane = pathThrough("Lane", {{50, 0, 0}, {50, 0, 10}}, false);
+    auto& f = walker(road, 5);
+    GameObject& o = f.gameObject();
+    frames(50);
+    const Vec3 stopped = o.position();
+    f.setEnabled(false);
+    frames(50);
+    EXPECT_EQ(o.position(), stopped);
+    f.setEnabled(true);
+    frames(10);
+    EXPECT_NEAR(o.position().z, stopped.z + 1, 1e-9);
+
+    // A new path: straight to its start, then along it.
+    f.path = CompRef<WaypointPath>(&lane);
+    frames(1);
+    EXPECT_TRUE(f.approaching());
+    EXPECT_DOUBLE_EQ(f.distance(), 0);
+    frames(700);  // 52 m to the start and 10 m along, at 5 m/s
+    EXPECT_TRUE(f.finished());
+    EXPECT_EQ(o.position(), (Vec3{50, 0, 10}));
+
+    // Without the approach it jumps to the start.
+    auto& g = walker(road, 1, {7, 7, 7});
+    g.approachStart = false;
+    frames(1);
+    EXPECT_NEAR(distance(g.gameObject().position(), Vec3{0, 0, 0.02}), 0, 1e-9);
+}
+
+}  // namespace
