@@ -51,6 +51,19 @@ TEST_F(Launch, LaterLaunchGoesStraightToTheMenu)
     EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
+TEST_F(Launch, AdvertisingReachesTheManagerFromEveryScene)
+{
+    presetSave("Privacyload", 1);
+    presetSave("Oncee", 1);
+    RunResult r = play("ads_later_launch.scenario", 4096);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    TempDir low;
+    r = runBuswayWith({"--headless", "--save-dir", (low / "s").string(), "--memory-mb", "2047", "--script",
+                       (kScenarios / "ads_low_memory.scenario").string()},
+                      {low / "s", 4096, contentDir()});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+}
+
 TEST_F(Launch, LeavingOnThePrivacyScreenStillSkipsItNextTime)
 {
     RunResult r = play("leave_on_privacy.scenario");
