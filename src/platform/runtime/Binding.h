@@ -62,6 +62,10 @@ struct FieldBinding {
     std::string name;
     std::string kind;
     bool isStatic = false;
+    // What the script relies on the scene for: a reference that must be set,
+    // and how many entries of a list it indexes. The content check reads these.
+    bool required = false;
+    std::size_t minCount = 0;
     std::function<void(Component*, const json&, LoadContext&)> read;
     std::function<FieldValue(const Component*)> get;
 };
@@ -148,9 +152,27 @@ public:
         return *this;
     }
 
+    // The last field added must be set in the scene (a reference the script follows).
+    Binder& required()
+    {
+        lastField().required = true;
+        return *this;
+    }
+    // The script indexes the last field (a list) up to count - 1: the scene must fill that many.
+    Binder& minCount(std::size_t count)
+    {
+        lastField().minCount = count;
+        return *this;
+    }
+
     ComponentType& type() { return type_; }
 
 private:
+    FieldBinding& lastField()
+    {
+        if (type_.fields.empty()) throw std::logic_error(type_.name + ": required/minCount before any field");
+        return type_.fields.back();
+    }
     ComponentType& type_;
 };
 
