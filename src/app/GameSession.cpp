@@ -6,6 +6,9 @@
 #include "core/RegisterCore.h"
 #include "menu/RegisterMenu.h"
 #include "meta/RegisterMeta.h"
+#include "effects/RegisterEffects.h"
+#include "meta/SevenDayRewards.h"
+#include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/SdkHub.h"
 #include "platform/vehicle/VehicleController.h"
@@ -38,6 +41,20 @@ void registerAppTypes()
     (void)registered;
 }
 
+void registerGameTypes()
+{
+    registerServiceTypes();
+    registerUiTypes();
+    registerAdsTypes();
+    registerVehicleTypes();
+    registerAppTypes();
+    registerCoreScripts();
+    registerMenuScripts();
+    registerMetaScripts();
+    registerSevenDayRewards();
+    registerEffectScripts();
+}
+
 GameSession::GameSession(const AppOptions& options)
     : store_(PreferenceStore::open(options.saveDir)),
       world_(std::make_unique<World>()),
@@ -50,16 +67,10 @@ GameSession::GameSession(const AppOptions& options)
         // No window front end exists yet, so the services always run headless.
         installServices(*world_, ServiceOptions{options.memoryMB, reachability(options.network), options.contentDir,
                                                 /*headless=*/true});
+        installInput(*world_);
         sdk::installSdks(*world_, options.sdk, options.saveDir);
-        registerServiceTypes();
-        registerUiTypes();
-        registerAdsTypes();
         installPhysics(*world_);
-        registerVehicleTypes();
-        registerAppTypes();
-        registerCoreScripts();
-        registerMenuScripts();
-        registerMetaScripts();
+        registerGameTypes();
         // A fresh process starts the scripts' statics at zero; so does each in-process run.
         DemoCounter::resetStatics();
         CrossSceneState::reset();

@@ -56,5 +56,8 @@ private:
 
 // Registers the program's own script classes (the demo scene's).
 void registerAppTypes();
+// Registers every class a scene of the game may name: the engine's, the
+// game's scripts and the program's own.
+void registerGameTypes();
 
 }  // namespace bw

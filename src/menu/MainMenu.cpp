@@ -9,6 +9,7 @@
 #include "platform/services/Application.h"
 #include "platform/services/Audio.h"
 #include "platform/services/Device.h"
+#include "effects/OrbitCamera.h"
 #include "platform/vehicle/ControlScheme.h"
 
 #include <fmt/format.h>
@@ -19,10 +20,6 @@
 namespace bw {
 
 namespace {
-
-// The orbit camera of the garage, found by its class name: it comes with
-// the garage's own build, and until then there is nothing to enable.
-constexpr const char* kGarageOrbit = "RG_RotateAround1";
 
 Animator& animatorOf(const CompRef<Button>& button)
 {
@@ -262,7 +259,7 @@ void MainMenu::Go_To_Garage()
 {
     screenFit(ScreenMatchMode::Expand);
     Garage_Panel->setActive(true);
-    if (Component* orbit = componentNamed(GarageCamera, kGarageOrbit)) orbit->setEnabled(true);
+    componentOf<RG_RotateAround1>(GarageCamera, "RG_RotateAround1").setEnabled(true);
     ModeSelection_Panel->setActive(false);
 }
 

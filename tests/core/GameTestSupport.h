@@ -4,6 +4,8 @@
 // scenes, stepped at 1/60 s a frame. Optionally the simulated ads SDK with
 // a live advertising manager, to count the interstitials a screen shows.
 #include "ads/AdsManager.h"
+#include "app/GameSession.h"
+#include "platform/input/Input.h"
 #include "ads/RegisterAds.h"
 #include "core/CrossSceneState.h"
 #include "core/RegisterCore.h"
@@ -69,12 +71,7 @@ protected:
     {
         Log::get().setEcho(false);
         Log::get().clear();
-        registerServiceTypes();
-        registerUiTypes();
-        registerAdsTypes();
-        registerCoreScripts();
-        registerMenuScripts();
-        registerMetaScripts();
+        registerGameTypes();
         CrossSceneState::reset();
         store_ = PreferenceStore::open(saves_.path());
         PreferenceStore::setCurrent(store_.get());
@@ -95,6 +92,7 @@ protected:
     void boot(int memoryMB, bool withAds = false)
     {
         installServices(w(), ServiceOptions{memoryMB, NetworkReachability::ReachableViaLocalAreaNetwork, contentDir(), true});
+        installInput(w());
         if (withAds) {
             sdk::SimulationSettings settings;
             settings.autoWatchSeconds = 0.5;  // each interstitial closes itself soon after it shows

@@ -64,6 +64,14 @@ TEST_F(Launch, AdvertisingReachesTheManagerFromEveryScene)
     EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
+TEST_F(Launch, RewardCalendarAndGarageCameraWorkByTheirControls)
+{
+    presetSave("Privacyload", 1);
+    presetSave("Oncee", 1);
+    const RunResult r = play("rewards_and_garage_camera.scenario");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+}
+
 TEST_F(Launch, LeavingOnThePrivacyScreenStillSkipsItNextTime)
 {
     RunResult r = play("leave_on_privacy.scenario");

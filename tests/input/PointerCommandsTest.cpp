@@ -84,7 +84,6 @@ protected:
 
 TEST_F(PointerCommands, ThePointerPressesDragsAndReleasesAndFingersAreCounted)
 {
-    installInput(session_->world());
     const std::string result = play(R"(pointer down 100 200
 pointer move 100 200
 pointer move 150.5 200
@@ -105,7 +104,6 @@ expect value PointerProbe.touches 0
 
 TEST_F(PointerCommands, PointerMistakesFailTheScenario)
 {
-    installInput(session_->world());
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"pointer up 1 1", "scenario failed at line 1: pointer up: the pointer is not down"},
         {"pointer down 1 1\npointer down 2 2", "scenario failed at line 2: pointer down: the pointer is down already"},
@@ -115,11 +113,6 @@ TEST_F(PointerCommands, PointerMistakesFailTheScenario)
         if (Input* in = session_->world().system<Input>(); in->pointerHeld()) in->pointerUp(0, 0);
         EXPECT_EQ(play(script), failure) << script;
     }
-}
-
-TEST_F(PointerCommands, WithoutPointerInputTheCommandsFail)
-{
-    EXPECT_EQ(play("pointer down 1 1"), "scenario failed at line 1: this game has no pointer input installed");
 }
 
 TEST_F(PointerCommands, MalformedLinesAreRejectedBeforeAnythingRuns)

@@ -3,6 +3,7 @@
 // settings, the exit dialog, the links and the loading of a level.
 #include "GameTestSupport.h"
 
+#include "effects/OrbitCamera.h"
 #include "menu/MainMenu.h"
 #include "platform/services/Animator.h"
 #include "platform/services/Application.h"
@@ -265,23 +266,19 @@ TEST_F(Menu, ModeSelectionStopsTheMiniBusAnimatorAfterAMoment)
 }
 
 // The orbit camera comes with the garage's own build; a stand-in of that name here.
-class OrbitStandIn : public Script {};
 
 TEST_F(Menu, TheGarageButtonShowsTheGarageAndStartsItsOrbitCamera)
 {
     start({{"Oncee", 1}});
-    menu().Go_To_Garage();  // without an orbit camera on GarageCamera, nothing to start
-    EXPECT_TRUE(active("CANVAS/Garage_Panel"));
-    EXPECT_TRUE(errors().empty());
-
-    const ComponentType* orbit = TypeRegistry::get().find("RG_RotateAround1");
-    if (orbit == nullptr) orbit = &TypeRegistry::get().add<OrbitStandIn>("RG_RotateAround1");
-    Component& c = at("GarageCamera").addComponent(orbit->create(), *orbit);
-    c.setEnabled(false);
+    auto* orbit = at("GarageCamera").getComponent<RG_RotateAround1>();
+    ASSERT_NE(orbit, nullptr);
+    EXPECT_FALSE(orbit->enabled()) << "the orbit camera waits for the garage screen";
     menu().ModeSelectionpanel();
     ASSERT_TRUE(press(kModes + "/GarageButton"));
-    EXPECT_TRUE(c.enabled());
+    EXPECT_TRUE(active("CANVAS/Garage_Panel"));
+    EXPECT_TRUE(orbit->enabled());
     EXPECT_FALSE(active(kModes));
+    EXPECT_TRUE(errors().empty());
 }
 
 // ---- settings, exit, links ------------------------------------------------------------------

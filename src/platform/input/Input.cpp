@@ -9,11 +9,7 @@
 namespace bw {
 
 Input::Input(World& world, const InputOptions& options)
-    : world_(world),
-      mobile_(options.mobile),
-      screenWidth_(options.screenWidth),
-      screenHeight_(options.screenHeight),
-      mouseAxisScale_(options.mouseAxisScale)
+    : world_(world), mobile_(options.mobile), mouseAxisScale_(options.mouseAxisScale)
 {
     setScreenSize(options.screenWidth, options.screenHeight);
 }

@@ -99,7 +99,7 @@ private:
 
     World& world_;
     bool mobile_;
-    double screenWidth_, screenHeight_;
+    double screenWidth_ = 0, screenHeight_ = 0;
     double mouseAxisScale_;
     bool held_ = false;
     Vec3 press_;
