@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for the program's tests: scratch folders and running busway in-process.
+#include "support/TempDir.h"
 #include "app/App.h"
 
 #include <unistd.h>
@@ -15,28 +16,6 @@ namespace bw::test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir()
-    {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() / ("busway-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 inline void writeText(const fs::path& file, const std::string& text)
 {

@@ -3,6 +3,7 @@
 // script classes, a save store in a scratch folder and the real content/
 // scenes, stepped at 1/60 s a frame. Optionally the simulated ads SDK with
 // a live advertising manager, to count the interstitials a screen shows.
+#include "support/TempDir.h"
 #include "ads/AdsManager.h"
 #include "app/GameSession.h"
 #include "platform/input/Input.h"
@@ -39,29 +40,7 @@ inline fs::path contentDir()
     return fs::path(BUSWAY_SOURCE_DIR) / "content";
 }
 
-// A scratch folder, removed at the end.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("busway-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using ScratchDir = TempDir;
 
 class GameWorld : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 // A world with the simulated SDKs installed, for the threaded tests.
+#include "support/TempDir.h"
 #include "ads/AdsManager.h"
 #include "ads/ConsentManager.h"
 #include "ads/RegisterAds.h"
@@ -24,25 +25,6 @@ namespace bw::test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir()
-    {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() / ("busway-sdk-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 inline std::string readText(const fs::path& p)
 {
