@@ -64,6 +64,8 @@ public:
     // Enabled and on an object that is active in the scene.
     bool isActiveAndEnabled() const;
 
+    // Destroyed with its object; still listed until the world next compacts.
+    bool destroyed() const { return destroyed_; }
     std::uint32_t hooks() const { return hooks_; }
     std::uint64_t order() const { return order_; }
 

@@ -94,6 +94,8 @@ public:
     }
     // By registered class name: the first active one, else (includeInactive) the first at all.
     Component* findComponentByTypeName(std::string_view typeName, bool includeInactive = false) const;
+    // Every component in creation order; skip destroyed() ones, which stay
+    // listed until the next frame.
     const std::vector<Component*>& allComponents() const { return components_; }
 
     // ---- scene loading support ----

@@ -18,6 +18,7 @@ std::vector<std::string> checkContent(const World& world)
 {
     std::vector<std::string> problems;
     for (const Component* c : world.allComponents()) {
+        if (c->destroyed()) continue;
         for (const FieldBinding& f : c->type().fields) {
             if (f.isStatic || (!f.required && f.minCount == 0)) continue;
             const FieldValue v = f.get(c);
