@@ -7,6 +7,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include "ads/RegisterAds.h"
 #include "app/DemoCounter.h"
 #include "core/CrossSceneState.h"
+#include "city/RegisterCity.h"
 #include "core/RegisterCore.h"
 #include "menu/RegisterMenu.h"
 #include "meta/RegisterMeta.h"
@@ -50,6 +51,7 @@ void registerGameTypes()
     registerAppTypes();
     registerCoreScripts();
     registerMenuScripts();
+    registerCityScripts();
     registerMetaScripts();
     registerSevenDayRewards();
     registerEffectScripts();

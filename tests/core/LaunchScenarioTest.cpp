@@ -92,7 +92,15 @@ TEST(Autoplay, PlaysFromAFreshSaveAndPrintsEachMilestone)
     const std::vector<std::string> milestones(out.begin(), out.end() - 1);
     EXPECT_EQ(milestones, (std::vector<std::string>{"autoplay: splash", "autoplay: privacy accepted",
                                                      "autoplay: profile chosen", "autoplay: main menu",
-                                                     "autoplay: mode selection"}));
+                                                     "autoplay: mode selection",
+                                                     "autoplay: city level 1 complete, paid 500",
+                                                     "autoplay: city level 2 complete, paid 500",
+                                                     "autoplay: city level 3 complete, paid 500",
+                                                     "autoplay: city level 4 complete, paid 500",
+                                                     "autoplay: city level 5 complete, paid 500",
+                                                     "autoplay: back on mode selection, mini-bus mode unlocked",
+                                                     "autoplay: progress levels0..levels4 = 1, Modes = 1, main = 1",
+                                                     "autoplay: Total_Cash = 2500, LevelCash = 500"}));
     EXPECT_TRUE(out.back().starts_with("scenario passed: ")) << out.back();
     EXPECT_FALSE(fs::exists(dir / "never-used")) << "the default save folder is left alone";
 }

@@ -381,11 +381,6 @@ TEST_F(Menu, ACityLevelLoadsInTheBackgroundWithAProgressBar)
         EXPECT_EQ(shown[i].second, expected[i].second) << i;
     }
     EXPECT_EQ(MainMenu::LevelNo, 2) << "kept for the level scene";
-
-    // Until the levels are built, the scene only leads back to the menu.
-    ASSERT_TRUE(press("Canvas/Home"));
-    frames(1);
-    EXPECT_EQ(scene(), "MainMenu");
 }
 
 TEST_F(Menu, AMiniBusLevelLoadsSixSecondsAfterThePress)

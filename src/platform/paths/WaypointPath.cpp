@@ -19,18 +19,19 @@ void WaypointPath::bind(Binder<WaypointPath>& b)
 
 std::uint64_t WaypointPath::currentSignature() const
 {
-    // Pose versions only grow, so their sum changes whenever one of them does.
+    // World pose versions only grow, so their sum changes whenever one of them
+    // does, a parent carrying the path included.
     const GameObject& self = gameObject();
-    std::uint64_t sig = self.poseVersion() * 31 + (smooth ? 1 : 0) + (closed ? 2 : 0);
+    std::uint64_t sig = self.worldPoseVersion() * 31 + (smooth ? 1 : 0) + (closed ? 2 : 0);
     sig = sig * 1000003 + static_cast<std::uint64_t>(std::llround(spacing * 1000));
     if (!waypoints.empty()) {
         sig = sig * 7 + waypoints.size();
         for (const ObjRef& r : waypoints)
-            if (const GameObject* o = r.tryGet()) sig += o->poseVersion() + 1;
+            if (const GameObject* o = r.tryGet()) sig += o->worldPoseVersion() + 1;
     } else if (self.childCount() > 0) {
         sig = sig * 11 + self.childCount();
         for (const ObjRef& r : self.children())
-            if (const GameObject* o = r.tryGet()) sig += o->poseVersion() + 1;
+            if (const GameObject* o = r.tryGet()) sig += o->worldPoseVersion() + 1;
     } else {
         sig = sig * 13 + points.size();
     }

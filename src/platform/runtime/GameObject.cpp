@@ -101,6 +101,13 @@ void GameObject::touchPose()
     ++poseVersion_;
 }
 
+std::uint64_t GameObject::worldPoseVersion() const
+{
+    std::uint64_t v = poseVersion_;
+    for (GameObject* p = parent_.tryGet(); p != nullptr; p = p->parent_.tryGet()) v += p->poseVersion_;
+    return v;
+}
+
 void GameObject::setLocalPosition(const Vec3& p)
 {
     localPosition_ = p;

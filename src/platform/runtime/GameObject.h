@@ -77,6 +77,9 @@ public:
     // Grows whenever this object's own pose is written (physics uses it to
     // notice poses copied onto bodies).
     std::uint64_t poseVersion() const { return poseVersion_; }
+    // Changes whenever this object's world pose may have: its own pose or an
+    // ancestor's was written (the versions only grow, so their sum moves).
+    std::uint64_t worldPoseVersion() const;
 
     // Components, in the order they were added.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

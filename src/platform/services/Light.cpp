@@ -4,7 +4,7 @@ namespace bw {
 
 void Light::bind(Binder<Light>& b)
 {
-    b.field("type", &Light::type)
+    b.field("lightType", &Light::type)  // "type" names the component class in scene files
         .field("intensity", &Light::intensity)
         .field("color", &Light::color)
         .field("shadows", &Light::shadows)
