@@ -66,6 +66,10 @@ struct FieldBinding {
     // and how many entries of a list it indexes. The content check reads these.
     bool required = false;
     std::size_t minCount = 0;
+    // Whether the field is a list, and which of its values are set (one entry
+    // for a single field): references alive, handles and pointers non-null.
+    bool isList = false;
+    std::function<std::vector<bool>(const Component*)> presence;
     std::function<void(Component*, const json&, LoadContext&)> read;
     std::function<FieldValue(const Component*)> get;
 };
@@ -92,6 +96,23 @@ public:
     const OpBinding* findOp(std::string_view op, ArgKind arg) const;
 };
 
+namespace detail {
+template <typename V>
+bool valuePresent(const V& v)
+{
+    if constexpr (requires { v.alive(); })
+        return v.alive();
+    else if constexpr (std::is_class_v<V> && requires { static_cast<bool>(v); })
+        return static_cast<bool>(v);
+    else
+        return true;
+}
+template <typename F>
+struct ListOf : std::false_type {};
+template <typename V>
+struct ListOf<List<V>> : std::true_type {};
+}  // namespace detail
+
 template <typename T>
 class Binder {
 public:
@@ -108,6 +129,16 @@ public:
             FieldTraits<F>::read(static_cast<T*>(c)->*member, j, ctx);
         };
         f.get = [member](const Component* c) { return FieldTraits<F>::get(static_cast<const T*>(c)->*member); };
+        f.isList = detail::ListOf<F>::value;
+        f.presence = [member](const Component* c) {
+            const F& v = static_cast<const T*>(c)->*member;
+            std::vector<bool> set;
+            if constexpr (detail::ListOf<F>::value)
+                for (const auto& item : v) set.push_back(detail::valuePresent(item));
+            else
+                set.push_back(detail::valuePresent(v));
+            return set;
+        };
         type_.fields.push_back(std::move(f));
         return *this;
     }

@@ -4,16 +4,6 @@
 
 namespace bw {
 
-namespace {
-
-bool isSet(const FieldValue& v)
-{
-    if (const auto* r = std::get_if<ObjRef>(&v)) return r->alive();
-    return true;  // texts, numbers and lists are always "set"
-}
-
-}  // namespace
-
 std::vector<std::string> checkContent(const World& world)
 {
     std::vector<std::string> problems;
@@ -21,17 +11,17 @@ std::vector<std::string> checkContent(const World& world)
         if (c->destroyed()) continue;
         for (const FieldBinding& f : c->type().fields) {
             if (f.isStatic || (!f.required && f.minCount == 0)) continue;
-            const FieldValue v = f.get(c);
             const std::string where = fmt::format("{} on '{}'", c->typeName(), c->gameObject().path());
-            if (const auto* list = std::get_if<std::vector<ObjRef>>(&v)) {
+            const std::vector<bool> set = f.presence(c);
+            if (f.isList) {
                 const std::size_t need = std::max<std::size_t>(f.minCount, f.required ? 1 : 0);
                 for (std::size_t i = 0; i < need; ++i) {
-                    if (i >= list->size())
-                        problems.push_back(fmt::format("{}: {}[{}] is missing (the list has {})", where, f.name, i, list->size()));
-                    else if (!(*list)[i].alive())
+                    if (i >= set.size())
+                        problems.push_back(fmt::format("{}: {}[{}] is missing (the list has {})", where, f.name, i, set.size()));
+                    else if (!set[i])
                         problems.push_back(fmt::format("{}: {}[{}] is not set", where, f.name, i));
                 }
-            } else if (f.required && !isSet(v)) {
+            } else if (f.required && !set.front()) {
                 problems.push_back(fmt::format("{}: {} is not set", where, f.name));
             }
         }
