@@ -249,15 +249,21 @@ TEST_F(City, EveryLevelPlaysThroughToTheRewardWithEachBus)
             enter(route.stops.back());
             runGame(14);
             EXPECT_EQ(bus1DropOff(driven(), route.level), busNo == 1);
-            if (route.level < 4) EXPECT_EQ(bus0DropOff(gp(), route.level), busNo == 0);
-            if (route.level == 4) EXPECT_TRUE(walking(gp().Bus_Standing_L5[0].object(), "End_Animator"));
+            if (route.level < 4) {
+                EXPECT_EQ(bus0DropOff(gp(), route.level), busNo == 0);
+            }
+            if (route.level == 4) {
+                EXPECT_TRUE(walking(gp().Bus_Standing_L5[0].object(), "End_Animator"));
+            }
             runGame(16);
             EXPECT_TRUE(driven().runningRoutines().empty());
 
             const int k = route.level;
             EXPECT_EQ(store().getInt("levels" + std::to_string(k)), 1);
             for (int other = 0; other < 5; ++other)
-                if (other != k) EXPECT_EQ(store().getInt("levels" + std::to_string(other)), 0);
+                if (other != k) {
+                    EXPECT_EQ(store().getInt("levels" + std::to_string(other)), 0);
+                }
             EXPECT_EQ(store().getInt("Total_Cash"), 600);
             EXPECT_EQ(store().getInt("LevelCash"), 500);
             EXPECT_EQ(store().getInt("Modes"), k == 4 ? 1 : 0);

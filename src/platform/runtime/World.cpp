@@ -136,9 +136,14 @@ std::vector<ObjRef> World::objects() const
 
 std::vector<ObjRef> World::roots() const
 {
+    // Only the roots are sorted: path lookups run every frame in scenarios.
+    std::vector<const GameObject*> found;
+    for (const auto& s : slots_)
+        if (s.object && s.object->parent_.isNull()) found.push_back(s.object.get());
+    std::sort(found.begin(), found.end(), [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
     std::vector<ObjRef> out;
-    for (ObjRef r : objects())
-        if (get(r).parent_.isNull()) out.push_back(r);
+    out.reserve(found.size());
+    for (const auto* o : found) out.push_back(o->self_);
     return out;
 }
 
