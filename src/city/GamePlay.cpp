@@ -4,6 +4,7 @@
 #include "core/SaveKeys.h"
 #include "core/SceneAccess.h"
 #include "core/SceneNames.h"
+#include "platform/runtime/FailureEndsStep.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Audio.h"
 #include "platform/services/Camera.h"
@@ -186,10 +187,9 @@ void GamePlay::onCreate()
 void GamePlay::onStart()
 {
     // A missing object or an index outside a list ends the set-up silently.
-    try {
+    failureEndsStepSilently([&] {
         setUp();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void GamePlay::setUp()
@@ -448,10 +448,9 @@ void GamePlay::ScreenTouch()
 void GamePlay::Rain_Function()
 {
     // A missing object or an index outside a list ends the change silently.
-    try {
+    failureEndsStepSilently([&] {
         rainSteps();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void GamePlay::rainSteps()
@@ -475,10 +474,9 @@ void GamePlay::rainSteps()
 void GamePlay::Day_Function()
 {
     // A missing object or an index outside a list ends the change silently.
-    try {
+    failureEndsStepSilently([&] {
         daySteps();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void GamePlay::daySteps()
@@ -509,10 +507,9 @@ void GamePlay::Returntonormaltime()
 void GamePlay::ChangeCamera()
 {
     // A missing object or an index outside a list ends the change silently.
-    try {
+    failureEndsStepSilently([&] {
         cameraSteps();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void GamePlay::cameraSteps()
@@ -758,13 +755,12 @@ Routine GamePlay::Level05()
     co_await wait(2);
 
     // A failing passenger ends the loop; the intro goes on with its wait.
-    try {
+    failureEndsStepSilently([&] {
         for (auto& passenger : Peoples_L5) {
             passenger->setBool("Animator_L5", true);
             componentOf<PathFollower>(passenger.object(), "PathFollower").setEnabled(true);
         }
-    } catch (const std::exception&) {
-    }
+    });
     co_await wait(11);
 
     closeDoors();

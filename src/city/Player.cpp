@@ -7,6 +7,7 @@
 #include "core/SceneAccess.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/runtime/FailureEndsStep.h"
 #include "platform/services/Audio.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -217,11 +218,10 @@ Routine Player::GirlFall()
     gp().GameAudios[6]->play();
     co_await wait(2);
     // A girl already gone (a second volume took her place) ends this step silently.
-    try {
+    failureEndsStepSilently([&] {
         animatorOf(Girl).setEnabled(false);
         destroy(Girl.get().ref());
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 // ---- stop-sequence terms -----------------------------------------------------------
@@ -690,11 +690,10 @@ Routine Player::Level_05()
     hide(g.Bus_Sitting5[11]);
     show(g.Peoples[36]);
     busCameraOn();
-    try {
+    failureEndsStepSilently([&] {
         if (busPresent(1))
             for (ObjRef d : Drop_CharactersL5_1) show(d);
-    } catch (const std::exception&) {
-    }
+    });
     show(g.Black_P);
     co_await wait(2);
 
@@ -703,18 +702,17 @@ Routine Player::Level_05()
     g.placeBus(g.Level_Positions[3]);
     co_await wait(5);
 
-    try {
+    failureEndsStepSilently([&] {
         if (busPresent(1))
             for (ObjRef d : Drop_CharactersL5_1) walk(d, "Walk");
         for (auto& standing : g.Bus_Standing1_L5) {
             standing->setBool("Mid_Animator", true);
             followerOf(standing.object()).setEnabled(true);
         }
-    } catch (const std::exception&) {
-    }
+    });
     co_await wait(6);
 
-    try {
+    failureEndsStepSilently([&] {
         if (busPresent(1)) {
             for (ObjRef d : Drop_CharactersL5_1) {
                 hide(d);
@@ -728,8 +726,7 @@ Routine Player::Level_05()
             standing->setBool("Idle_stand", true);
             followerOf(standing.object()).setEnabled(false);
         }
-    } catch (const std::exception&) {
-    }
+    });
     co_await wait(4);
 
     show(g.Black_P);
@@ -760,13 +757,12 @@ Routine Player::Level05()
     for (int i = 1; i <= 8; ++i) hide(g.Bus_Sitting5[i]);
     show(g.Peoples[35]);
     busCameraOn();
-    try {
+    failureEndsStepSilently([&] {
         if (busPresent(1)) {
             hide(BusSittingPersons);
             for (ObjRef d : Drop_CharactersL5_2) show(d);
         }
-    } catch (const std::exception&) {
-    }
+    });
     co_await wait(3);
 
     show(g.Traffic[0]);
@@ -774,15 +770,14 @@ Routine Player::Level05()
     g.BusDoorSound->play();
     co_await wait(2);
 
-    try {
+    failureEndsStepSilently([&] {
         if (busPresent(1))
             for (ObjRef d : Drop_CharactersL5_2) walk(d, "Walk");
         for (auto& standing : g.Bus_Standing_L5) {
             standing->setBool("End_Animator", true);
             followerOf(standing.object()).setEnabled(true);
         }
-    } catch (const std::exception&) {
-    }
+    });
     co_await wait(6);
 
     hide(g.BusRain[busIndex()]);

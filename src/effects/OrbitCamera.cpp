@@ -1,6 +1,7 @@
 #include "effects/OrbitCamera.h"
 
 #include "platform/physics/Rigidbody.h"
+#include "platform/runtime/FailureEndsStep.h"
 #include "platform/ui/CanvasScaler.h"
 
 #include <cmath>
@@ -134,14 +135,13 @@ bool RG_RotateAround1::dragTurns()
 void RG_RotateAround1::onLateUpdate()
 {
     if (!target.alive()) return;
-    try {
+    failureEndsStepSilently([&] {
         if (isDrag)
             x += dragMovement(0.008, 0.02).x * xSpeed;
         else
             x += rotationSpeed * time().deltaTime() * xSpeed * 0.02;
         placeOnOrbit(12, initialZ, {0, height, -distance});
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 // ---- RG_RotateAround ---------------------------------------------------------
@@ -174,7 +174,7 @@ void RG_RotateAround::clampPitch()
 void RG_RotateAround::onLateUpdate()
 {
     if (!target.alive()) return;
-    try {
+    failureEndsStepSilently([&] {
         if (isDrag) {
             const Vec3 moved = dragMovement(0.008, 0.02);
             x += moved.x * xSpeed;
@@ -184,8 +184,7 @@ void RG_RotateAround::onLateUpdate()
         }
         clampPitch();
         placeOnOrbit(y, 0, {0, 0, -distance});
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 }  // namespace bw

@@ -4,6 +4,7 @@
 #include "core/SaveKeys.h"
 #include "core/SceneAccess.h"
 #include "core/SceneNames.h"
+#include "platform/runtime/FailureEndsStep.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Animator.h"
 #include "platform/services/Application.h"
@@ -120,10 +121,9 @@ void MainMenu::onCreate()
 void MainMenu::onStart()
 {
     // A missing scene object ends the start steps where it is met, silently.
-    try {
+    failureEndsStepSilently([&] {
         startSteps();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void MainMenu::startSteps()
@@ -164,10 +164,9 @@ void MainMenu::startSteps()
 void MainMenu::onUpdate()
 {
     // Tried again next frame when a text is missing.
-    try {
+    failureEndsStepSilently([&] {
         showBalance();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void MainMenu::showBalance()

@@ -1,6 +1,7 @@
 #include "meta/PlayerData.h"
 
 #include "core/SaveKeys.h"
+#include "platform/runtime/FailureEndsStep.h"
 
 #include <optional>
 
@@ -48,13 +49,12 @@ void PlayerData::bind(Binder<PlayerData>& b)
 
 void PlayerData::onStart()
 {
-    try {
+    failureEndsStepSilently([&] {
         imgselect();
         FlagSelect();
         CompanySelect();
         loadname->setText(prefs().getString(keys::name));
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void PlayerData::imgselect()
@@ -81,32 +81,29 @@ void PlayerData::CompanySelect()
 
 void PlayerData::setprofilepic(const std::string& picname)
 {
-    try {
+    failureEndsStepSilently([&] {
         savebutn->setActive(true);
         prefs().setString(keys::pic, picname);
         imgselect();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void PlayerData::SetCountry(const std::string& FlagName)
 {
-    try {
+    failureEndsStepSilently([&] {
         savebutnflag->setActive(true);
         prefs().setString(keys::Flag, FlagName);
         FlagSelect();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void PlayerData::SetCompany(const std::string& CompanyName)
 {
-    try {
+    failureEndsStepSilently([&] {
         SavebuttonCompany->setActive(true);
         prefs().setString(keys::Company, CompanyName);
         CompanySelect();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void PlayerData::SetProfile()

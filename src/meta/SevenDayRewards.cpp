@@ -1,6 +1,7 @@
 #include "meta/SevenDayRewards.h"
 
 #include "core/SaveKeys.h"
+#include "platform/runtime/FailureEndsStep.h"
 #include "platform/services/WallClock.h"
 
 #include <fmt/format.h>
@@ -107,12 +108,11 @@ void SevenDayRewards::InitializeRewards()
     // earliest time on a fresh screen, so the next day is claimable), but
     // the saved day is still read: otherwise day 1 would come round again
     // and its claim would overwrite the player's progress.
-    try {
+    failureEndsStepSilently([&] {
         if (const auto saved = parseTime(prefs().getString(keys::LastClaimTime, formatTime(earliestTime()))))
             lastClaimTime = *saved;
-    } catch (const std::exception&) {
-    }
-    try {
+    });
+    failureEndsStepSilently([&] {
         currentDay = prefs().getInt(keys::CurrentDay, 0);
         for (int i = 0; i < rewardButtons.length(); ++i) {
             rewardButtons[i]->interactable = false;
@@ -127,13 +127,12 @@ void SevenDayRewards::InitializeRewards()
                 lockImages[i]->setActive(true);
             }
         }
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void SevenDayRewards::UpdateButtonTimers()
 {
-    try {
+    failureEndsStepSilently([&] {
         if (currentDay >= rewardButtons.length()) return;
         const seconds elapsed = localNow() - lastClaimTime;
         const seconds wait = unlockIntervals.at(static_cast<std::size_t>(currentDay));
@@ -148,13 +147,12 @@ void SevenDayRewards::UpdateButtonTimers()
             rewardButtons[currentDay]->interactable = false;
             lockImages[currentDay]->setActive(true);
         }
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void SevenDayRewards::CollectReward(int dayIndex)
 {
-    try {
+    failureEndsStepSilently([&] {
         buttonText[dayIndex]->setText("Claimed");
         rewardButtons[dayIndex]->interactable = false;
         lockImages[dayIndex]->setActive(false);
@@ -167,29 +165,26 @@ void SevenDayRewards::CollectReward(int dayIndex)
         prefs().flush();
 
         InitializeRewards();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void SevenDayRewards::UpdateTotalScore(int bonus)
 {
-    try {
+    failureEndsStepSilently([&] {
         // Held at the largest balance rather than wrapping round to a debt.
         const long long total = static_cast<long long>(prefs().getInt(keys::Total_Cash, 0)) + bonus;
         prefs().setInt(keys::Total_Cash, static_cast<int>(std::min<long long>(total, INT_MAX)));
         prefs().flush();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void SevenDayRewards::updatetotalscore()
 {
-    try {
+    failureEndsStepSilently([&] {
         for (const CompRef<Text>* text : {&Total_Coins, &Mode_Coins, &Level_Coins, &Level_Coins2, &CustomizationCoins1,
                                           &CustomizationCoins2, &CustomizationCoins3})
             (*text)->setText(std::to_string(prefs().getInt(keys::Total_Cash, 0)));
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void SevenDayRewards::claimDay(int day)

@@ -7,6 +7,14 @@ using namespace bw::test;
 
 namespace {
 
+// Child routine frames not yet destroyed; outside the script, which a scene
+// unload destroys with its routines.
+int& childFramesAlive()
+{
+    static int n = 0;
+    return n;
+}
+
 // Routines whose progress tests read from the outside.
 class Timer : public Script {
 public:
@@ -49,6 +57,65 @@ public:
         marks.push_back(1);  // still runs up to the next wait
         co_await nextFrame();
         marks.push_back(2);
+    }
+
+    // Awaited routines: each marks the frame it reaches, as a label.
+    std::vector<std::pair<std::string, std::uint64_t>> steps;
+    void step(std::string label) { steps.emplace_back(std::move(label), time().frameCount()); }
+
+    Routine child(std::string label, double seconds)
+    {
+        struct Alive {
+            int& n;
+            explicit Alive(int& c) : n(c) { ++n; }
+            ~Alive() { --n; }
+        } alive(childFramesAlive());
+        step(label + " starts");
+        if (seconds > 0) co_await wait(seconds);
+        step(label + " ends");
+    }
+    Routine instant() { step("instant"); co_return; }
+    Routine middle()
+    {
+        step("middle starts");
+        co_await child("inner", 1);
+        co_await nextFrame();
+        step("middle ends");
+    }
+    Routine parent()
+    {
+        step("parent starts");
+        co_await instant();
+        step("after instant");
+        co_await middle();
+        step("after middle");
+        co_await child("second", 0.5);
+        step("parent ends");
+    }
+    Routine failingChild()
+    {
+        co_await wait(0.5);
+        throw std::runtime_error("child failure");
+    }
+    Routine catchesChild()
+    {
+        try {
+            co_await failingChild();
+        } catch (const std::runtime_error& e) {
+            step(std::string("caught ") + e.what());
+        }
+        co_await wait(0.5);
+        step("goes on");
+    }
+    Routine letsChildFail()
+    {
+        co_await failingChild();
+        step("never");
+    }
+    Routine awaitsForever()
+    {
+        co_await child("long", 100);
+        step("never");
     }
 
     void Tick() { ++calls; }
@@ -145,6 +212,84 @@ TEST_F(Routines, DeactivatingItsOwnObjectEndsTheRoutineAtItsNextWait)
     frames(3);
     EXPECT_EQ(t->marks, (std::vector<std::uint64_t>{1}));
     EXPECT_EQ(w.routineCount(), 0u);
+}
+
+TEST_F(Routines, AwaitedRoutinesRunInsideTheParentsFrames)
+{
+    frames(1);
+    t->startRoutine("parent", t->parent());
+    frames(200);
+    using Steps = std::vector<std::pair<std::string, std::uint64_t>>;
+    // Starting and ending a child costs no frame; its waits are the parent's:
+    // 1 s (60 frames), the next frame, then 0.5 s (30 frames).
+    EXPECT_EQ(t->steps, (Steps{{"parent starts", 1},
+                               {"instant", 1},
+                               {"after instant", 1},
+                               {"middle starts", 1},
+                               {"inner starts", 1},
+                               {"inner ends", 61},
+                               {"middle ends", 62},
+                               {"after middle", 62},
+                               {"second starts", 62},
+                               {"second ends", 92},
+                               {"parent ends", 92}}));
+    EXPECT_EQ(w.routineCount(), 0u);
+    EXPECT_EQ(childFramesAlive(), 0);
+}
+
+TEST_F(Routines, AwaitedRoutineWaitsStallWithTheTimeScale)
+{
+    t->startRoutine("parent", t->awaitsForever());
+    EXPECT_EQ(t->runningRoutines(), (std::vector<std::string>{"parent"})) << "a child is not a routine of its own";
+    w.time().setTimeScale(0);
+    frames(10000);
+    EXPECT_EQ(t->steps.size(), 1u);
+    EXPECT_TRUE(t->isRoutineRunning("parent"));
+}
+
+TEST_F(Routines, ExceptionInAwaitedRoutineReachesTheParent)
+{
+    t->startRoutine("catcher", t->catchesChild());
+    frames(61);
+    using Steps = std::vector<std::pair<std::string, std::uint64_t>>;
+    EXPECT_EQ(t->steps, (Steps{{"caught child failure", 30}, {"goes on", 60}}));
+    EXPECT_EQ(Log::get().errorCount(), 0u);
+
+    t->startRoutine("Outer", t->letsChildFail());
+    frames(60);
+    EXPECT_EQ(Log::get().errorCount(), 1u);
+    EXPECT_TRUE(Log::get().contains("Timer on 'Clock': routine 'Outer' threw: child failure"));
+    EXPECT_EQ(t->steps.size(), 2u);
+    EXPECT_EQ(w.routineCount(), 0u);
+}
+
+TEST_F(Routines, StoppingTheParentEndsTheWholeChain)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> stops = {
+        {"by name", [this] { t->stopRoutine("parent"); }},
+        {"all", [this] { t->stopAllRoutines(); }},
+        {"deactivation", [this] { obj->setActive(false); }},
+        {"scene unload", [this] { w.unloadScene(); }},
+    };
+    for (const auto& [how, stop] : stops) {
+        if (!obj.alive()) {
+            obj = w.createObject("Clock");
+            t = &obj->addComponent<Timer>();
+        }
+        obj->setActive(true);
+        t->startRoutine("parent", t->awaitsForever());
+        t->steps.clear();
+        frames(5);
+        ASSERT_EQ(childFramesAlive(), 1) << how;
+        stop();
+        EXPECT_EQ(childFramesAlive(), 0) << how << ": the child's locals are destroyed at once";
+        EXPECT_EQ(w.routineCount(), 0u) << how;
+        if (obj.alive()) {
+            obj->setActive(true);
+            frames(101 * 60);
+            EXPECT_TRUE(t->steps.empty()) << how << ": neither resumes";
+        }
+    }
 }
 
 TEST_F(Routines, CannotStartOnInactiveObject)

@@ -18,7 +18,8 @@ void eraseIf(std::vector<T>& v, auto pred)
 void WaitFor::await_suspend(Routine::Handle h) const
 {
     const GameTime& t = World::current().time();
-    auto& p = h.promise();
+    auto& p = *h.promise().root;
+    p.innermost = h;
     p.waitKind = kind;
     p.waitFrame = t.frameCount();
     p.waitUntil = kind == WaitKind::GameTime ? t.time() + seconds
@@ -485,7 +486,7 @@ void World::startRoutine(Script& owner, std::string name, Routine routine)
 bool World::resume(RoutineEntry& e)
 {
     e.running = true;
-    e.routine.handle().resume();
+    e.routine.resume();
     e.running = false;
     auto& p = e.routine.promise();
     if (p.error) {
