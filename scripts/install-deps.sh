@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
   python3
+  dpkg-dev file desktop-file-utils   # the Debian package: its library dependencies, its desktop entry
 )
 missing=()
 for p in "${packages[@]}"; do

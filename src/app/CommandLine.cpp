@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ContentFolder.h"
 #include "app/ScenarioSyntax.h"
 #include "platform/services/Device.h"
 
@@ -9,8 +10,8 @@
 #include <cstdlib>
 #include <limits>
 
-#ifndef BUSWAY_CONTENT_DIR
-#define BUSWAY_CONTENT_DIR "content"
+#ifndef BUSWAY_VERSION
+#define BUSWAY_VERSION "unknown"
 #endif
 
 namespace bw {
@@ -38,6 +39,16 @@ std::optional<long long> boundedInteger(const std::string& text, long long low, 
         return std::nullopt;
     }
     return v;
+}
+
+// No --content and none found beside the program: say where it looked.
+std::string noContentLine(const std::vector<std::filesystem::path>& searched)
+{
+    std::vector<std::string> places;
+    for (const auto& place : searched) places.push_back(fmt::format("'{}'", place.string()));
+    if (places.empty()) places.push_back("no place (the program's own path is unknown)");
+    return fmt::format("{}: no content folder found: looked for build.json in {}; give one with --content DIR", kProgram,
+                       fmt::join(places, ", "));
 }
 
 }  // namespace
@@ -70,14 +81,19 @@ LaunchDefaults LaunchDefaults::fromEnvironment()
     else
         d.saveDir = ".local/share/busway";
     d.memoryMB = Device::systemMemoryMB();
-    d.contentDir = BUSWAY_CONTENT_DIR;
+    ContentLookup content = findContentFolder(currentExecutable());
+    d.contentDir = content.found.value_or(std::filesystem::path{});
+    d.contentSearched = std::move(content.searched);
     return d;
 }
+
+const char* buswayVersion() { return BUSWAY_VERSION; }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchDefaults& defaults)
 {
     CLI::App app{"Busway, the bus-driving game. No window front end is built yet: it always runs headless.", kProgram};
     app.allow_extras();  // unknown words are reported below, in one line
+    app.set_version_flag("--version", fmt::format("{} {}", kProgram, buswayVersion()), "Print the version and exit");
 
     AppOptions o;
     std::string saveDir, memory, network, clock, script, logLevel, content, frames, ads, consent;
@@ -121,6 +137,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         return {std::nullopt, kExitOk, app.help()};
+    } catch (const CLI::CallForVersion& e) {
+        return {std::nullopt, kExitOk, e.what()};
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, kExitUsage, fmt::format("{}: {}", kProgram, e.what())};
     }
@@ -184,6 +202,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
             return {std::nullopt, kExitUsage, errorLine("--log-level", fmt::format("'{}' is not one of info, error", logLevel))};
     }
     o.contentDir = given("--content") ? std::filesystem::path(content) : defaults.contentDir;
+    if (o.contentDir.empty()) {
+        if (given("--content")) return {std::nullopt, kExitUsage, errorLine("--content", "the directory name is empty")};
+        return {std::nullopt, kExitUsage, noContentLine(defaults.contentSearched)};
+    }
     if (o.autoplay) {
         if (o.script) return {std::nullopt, kExitUsage, errorLine("--autoplay", "cannot be used with --script")};
         o.script = o.contentDir / "scenarios" / "autoplay.scenario";

@@ -48,7 +48,8 @@ struct AppOptions {
 struct LaunchDefaults {
     std::filesystem::path saveDir;     // $XDG_DATA_HOME/busway, else ~/.local/share/busway
     int memoryMB = 0;                  // this machine's memory
-    std::filesystem::path contentDir;  // the source tree's content/ folder
+    std::filesystem::path contentDir;  // found beside the executable; empty when none was
+    std::vector<std::filesystem::path> contentSearched{};  // where it was looked for
 
     static LaunchDefaults fromEnvironment();
 };
@@ -60,6 +61,9 @@ struct CommandLine {
     int exitCode = 0;
     std::string message;
 };
+
+// The version busway --version prints: the build's project version.
+const char* buswayVersion();
 
 // args: the arguments after the program name.
 CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchDefaults& defaults);
