@@ -7,6 +7,8 @@
 #include "core/RegisterCore.h"
 #include "menu/RegisterMenu.h"
 #include "meta/RegisterMeta.h"
+#include "minibus/MiniBusPlayer.h"
+#include "minibus/RegisterMiniBus.h"
 #include "effects/RegisterEffects.h"
 #include "meta/SevenDayRewards.h"
 #include "platform/input/Input.h"
@@ -52,6 +54,7 @@ void registerGameTypes()
     registerCoreScripts();
     registerMenuScripts();
     registerCityScripts();
+    registerMiniBusScripts();
     registerMetaScripts();
     registerSevenDayRewards();
     registerEffectScripts();
@@ -75,6 +78,7 @@ GameSession::GameSession(const AppOptions& options)
         registerGameTypes();
         // A fresh process starts the scripts' statics at zero; so does each in-process run.
         DemoCounter::resetStatics();
+        Mini_Bus_Player::resetStatics();
         CrossSceneState::reset();
         scenes_ = &world_->addSystem<SceneManager>(*world_, options.contentDir);
         scenes_->loadFirstScene();

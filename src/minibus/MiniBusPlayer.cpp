@@ -1,0 +1,267 @@
+#include "minibus/MiniBusPlayer.h"
+
+#include "ads/RewardDispatch.h"
+#include "core/Ads.h"
+#include "core/SceneAccess.h"
+#include "minibus/MiniBusGamePlay.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/runtime/FailureEndsStep.h"
+#include "platform/services/Device.h"
+
+#include <string>
+#include <utility>
+
+namespace bw {
+
+CompRef<Mini_Bus_Player> Mini_Bus_Player::Instance;
+std::array<bool, Mini_Bus_Player::kOffers> Mini_Bus_Player::mat{};
+
+namespace {
+
+using P = Mini_Bus_Player;
+
+constexpr ObjRef P::*kGates[P::kOffers] = {&P::Other1, &P::Other2, &P::Other3, &P::Other4, &P::Other5,
+                                           &P::Other6, &P::Other7, &P::Other8, &P::Other9, &P::Other10};
+constexpr ObjRef P::*kPanels[P::kOffers] = {&P::RewardedAdd,  &P::RewardedAdd2, &P::RewardedAdd3, &P::RewardedAdd4,
+                                            &P::RewardedAdd5, &P::RewardedAdd6, &P::RewardedAdd7, &P::RewardedAdd8,
+                                            &P::RewardedAdd9, &P::RewardedAdd10};
+
+// Paint gates 1, 5, 9 give the first set, 2, 6, 10 the second, 3, 7 the
+// third and 4, 8 the fourth: a body paint and a door paint each.
+struct PaintSet {
+    MaterialRef P::*body;
+    MaterialRef P::*door;
+};
+constexpr PaintSet kPaints[] = {
+    {&P::MiniCoach_Material2, &P::MiniCoachDoor1_Material5},
+    {&P::MiniCoach_Material3, &P::MiniCoachDoor2_Material6},
+    {&P::MiniCoach_Material4, &P::MiniCoachDoor3_Material7},
+    {&P::MiniCoach_Material1, &P::MiniCoachDoor4_Material8},
+};
+
+// Offer N's number in its names: none for the first, N for the others.
+std::string suffix(int n)
+{
+    return n == 1 ? std::string() : std::to_string(n);
+}
+
+bool online()
+{
+    const NetworkReachability net = device().network();
+    return net == NetworkReachability::ReachableViaCarrierDataNetwork ||
+           net == NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+template <std::size_t... I>
+void bindAcceptOps(Binder<P>& b, std::index_sequence<I...>)
+{
+    (b.op(P::opName(static_cast<int>(I) + 1), &P::rewardedAdd<static_cast<int>(I) + 1>), ...);
+}
+
+}  // namespace
+
+std::string Mini_Bus_Player::offerTag(int n)
+{
+    return "trigger_Checkpoint" + std::to_string(n);
+}
+std::string Mini_Bus_Player::gateTag(int n)
+{
+    return "Mini_Check_Point" + suffix(n);
+}
+std::string Mini_Bus_Player::noNetRoutineName(int n)
+{
+    return "NoNet_Panel" + suffix(n);
+}
+std::string Mini_Bus_Player::opName(int n)
+{
+    return "rewarded_Add" + suffix(n);
+}
+
+void Mini_Bus_Player::bind(Binder<Mini_Bus_Player>& b)
+{
+    b.field("Bus_GamePlayRef", &P::Bus_GamePlayRef).required()
+        .field("Mini_Check_Point", &P::Mini_Check_Point)
+        .field("Gate", &P::Gate);
+    for (int n = 1; n <= kOffers; ++n) b.field("Other" + std::to_string(n), kGates[n - 1]).required();
+    b.field("MiniCoach_Mesh1", &P::MiniCoach_Mesh1).required()
+        .field("MiniCoach_Mesh2", &P::MiniCoach_Mesh2).required()
+        .field("MiniCoach_Mesh3", &P::MiniCoach_Mesh3).required()
+        .field("MiniCoach_Material1", &P::MiniCoach_Material1).required()
+        .field("MiniCoach_Material2", &P::MiniCoach_Material2).required()
+        .field("MiniCoach_Material3", &P::MiniCoach_Material3).required()
+        .field("MiniCoach_Material4", &P::MiniCoach_Material4).required()
+        .field("MiniCoachDoor1_Material5", &P::MiniCoachDoor1_Material5).required()
+        .field("MiniCoachDoor2_Material6", &P::MiniCoachDoor2_Material6).required()
+        .field("MiniCoachDoor3_Material7", &P::MiniCoachDoor3_Material7).required()
+        .field("MiniCoachDoor4_Material8", &P::MiniCoachDoor4_Material8).required()
+        .field("Comp_Level_Coins", &P::Comp_Level_Coins).required()
+        .field("Coins", &P::Coins).required()
+        .field("getcoins", &P::getcoins)
+        .field("NoInternetPopUp", &P::NoInternetPopUp).required();
+    for (int n = 1; n <= kOffers; ++n) b.field("RewardedAdd" + suffix(n), kPanels[n - 1]).required();
+    for (int n = 1; n <= kOffers; ++n) b.staticField("mat" + std::to_string(n), &mat[n - 1]);
+    bindAcceptOps(b, std::make_index_sequence<kOffers>{});
+    b.op("Deny_Add", &P::Deny_Add);
+}
+
+ObjRef& Mini_Bus_Player::paintGate(int n)
+{
+    if (n < 1 || n > kOffers) throw IndexOutOfRange("no paint gate " + std::to_string(n));
+    return this->*kGates[n - 1];
+}
+
+ObjRef& Mini_Bus_Player::offerPanel(int n)
+{
+    if (n < 1 || n > kOffers) throw IndexOutOfRange("no offer panel " + std::to_string(n));
+    return this->*kPanels[n - 1];
+}
+
+void Mini_Bus_Player::resetStatics()
+{
+    Instance = {};
+    mat.fill(false);
+}
+
+void Mini_Bus_Player::registerRewards()
+{
+    // A request is granted once, and only while the mini-bus scene that made
+    // it is loaded; a request left behind in a scene that is gone is dropped,
+    // so it never blocks or repeats the rewards of other screens.
+    std::vector<PendingReward> entries;
+    for (int n = 1; n <= kOffers; ++n) {
+        entries.push_back(PendingReward{
+            "Mini_Bus_Player.mat" + std::to_string(n),
+            [n] { return mat[n - 1]; },
+            [] { return Instance.alive(); },
+            [n] { componentOf<BoxCollider>(Instance->paintGate(n), "BoxCollider").setEnabled(true); },
+            [n] { mat[n - 1] = false; },
+        });
+    }
+    RewardDispatch::setGroup(RewardGroup::MiniBusOffers, std::move(entries));
+}
+
+Rigidbody& Mini_Bus_Player::body() const
+{
+    return componentOf<Rigidbody>(object(), "Rigidbody");
+}
+
+// ---- engine-called handlers --------------------------------------------------------
+
+void Mini_Bus_Player::onStart()
+{
+    Instance = CompRef<Mini_Bus_Player>(this);
+}
+
+void Mini_Bus_Player::onUpdate()
+{
+    if (online()) NoInternetPopUp->setActive(false);
+}
+
+void Mini_Bus_Player::onTriggerEnter(Collider& other)
+{
+    failureEndsStepSilently([&] { enterVolume(other.gameObject()); });
+}
+
+void Mini_Bus_Player::onTriggerExit(Collider& other)
+{
+    failureEndsStepSilently([&] {
+        GameObject& volume = other.gameObject();
+        if (volume.tag() != "Gate") return;
+        Gate = volume.ref();
+        Animator& a = componentOf<Animator>(Gate, "Animator");
+        a.setBool("Open", false);
+        a.setBool("Close", true);
+    });
+}
+
+void Mini_Bus_Player::enterVolume(GameObject& volume)
+{
+    const std::string& tag = volume.tag();
+    constexpr double kOfferDrag = 8;
+    constexpr double kStopDrag = 5;
+
+    for (int n = 1; n <= kOffers; ++n) {
+        if (tag != offerTag(n)) continue;
+        body().drag = kOfferDrag;
+        BoxCollider* box = volume.getComponentInChildren<BoxCollider>();
+        if (box == nullptr) throw MissingReference("'" + volume.path() + "' has no BoxCollider");
+        box->setEnabled(false);
+        offerPanel(n)->setActive(true);
+    }
+    for (int n = 1; n <= kOffers; ++n) {
+        if (tag != gateTag(n)) continue;
+        paintGate(n) = volume.ref();
+        componentOf<BoxCollider>(volume.ref(), "BoxCollider").setEnabled(false);
+        volume.child(0)->setActive(false);
+        volume.child(1)->setActive(false);
+        volume.child(2)->setActive(true);
+        repaint(n);
+    }
+    if (tag == "WhetherSound") gp().AciveSounds[0]->setActive(true);
+    if (tag == "EnjoyTheJourney") gp().AciveSounds[1]->setActive(true);
+    if (tag == "weareneardestination") gp().AciveSounds[2]->setActive(true);
+    if (tag == "Gate") {
+        Gate = volume.ref();
+        Animator& a = componentOf<Animator>(Gate, "Animator");
+        a.setBool("Open", true);
+        a.setBool("Close", false);
+    }
+
+    struct Stop {
+        const char* tag;
+        const char* routine;
+        Routine (Mini_Bus_Player::*start)();
+    };
+    static constexpr Stop kStops[] = {
+        {"Mini_Level01", "Level01", &P::Level01},   {"Mini_Level_01", "Level_01", &P::Level_01},
+        {"Mini_Level02", "Level02", &P::Level02},   {"Mini_Level_02", "Level_02", &P::Level_02},
+        {"Mini_Level03", "Level03", &P::Level03},   {"Mini_Level_03", "Level_03", &P::Level_03},
+        {"Mini_Level04", "Level04", &P::Level04},   {"Mini_Level_04", "Level_04", &P::Level_04},
+        {"Mini_Level05", "Level05", &P::Level05},   {"Mini_Level_05", "Level_05", &P::Level_05},
+    };
+    for (const Stop& stop : kStops) {
+        if (tag != stop.tag) continue;
+        // The volume goes, so that each stop runs once per level run.
+        body().drag = kStopDrag;
+        volume.setActive(false);
+        startRoutine(stop.routine, (this->*stop.start)());
+    }
+}
+
+void Mini_Bus_Player::repaint(int gate)
+{
+    const PaintSet& paint = kPaints[(gate - 1) % 4];
+    MiniCoach_Mesh1->material = this->*paint.body;
+    MiniCoach_Mesh2->material = this->*paint.door;
+    MiniCoach_Mesh3->material = this->*paint.door;
+}
+
+// ---- paint offers -----------------------------------------------------------------
+
+void Mini_Bus_Player::acceptOffer(int n)
+{
+    mat[n - 1] = true;
+    if (device().network() == NetworkReachability::NotReachable) {
+        startRoutine(noNetRoutineName(n), NoNet_Panel(n));
+        return;
+    }
+    if (online() && AdsManager::instance != nullptr && AdsManager::instance->checkIfRewardedInterstitialIsLoaded())
+        AdsManager::instance->ShowRewardedInterstitial();
+}
+
+Routine Mini_Bus_Player::NoNet_Panel(int n)
+{
+    NoInternetPopUp->setActive(true);
+    co_await wait(3);
+    offerPanel(n)->setActive(true);
+    NoInternetPopUp->setActive(false);
+}
+
+void Mini_Bus_Player::Deny_Add()
+{
+    for (int n = 1; n <= kOffers; ++n) offerPanel(n)->setActive(false);
+    time().setTimeScale(1);
+}
+
+}  // namespace bw
