@@ -1,7 +1,8 @@
-// Conditions on one scene object: active, inactive, interactable, text.
+// Conditions on one scene object: active, inactive, interactable, text, material.
 #include "app/SceneRef.h"
 #include "app/ScenarioContext.h"
 #include "app/ScenarioRegistry.h"
+#include "platform/services/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -97,6 +98,28 @@ private:
     std::string text_;
 };
 
+// The material the object's mesh renderer shows, by name.
+class MaterialIs final : public Condition {
+public:
+    MaterialIs(SceneRef ref, std::string name) : ref_(std::move(ref)), name_(std::move(name)) {}
+    CondResult check(ScenarioContext& context) const override
+    {
+        std::string error;
+        const MeshRenderer* mesh = componentOn<MeshRenderer>(context, ref_, "MeshRenderer", error);
+        if (mesh == nullptr) return CondResult::error(error);
+        const std::string shown = mesh->material ? mesh->material->name() : "no material";
+        return CondResult::of(mesh->material && shown == name_, shown);
+    }
+    std::string expectation(bool negated) const override
+    {
+        return toBe("material of " + ref_.shown(), name_, negated);
+    }
+
+private:
+    SceneRef ref_;
+    std::string name_;
+};
+
 }  // namespace
 
 void addObjectConditions(ScenarioRegistry& r)
@@ -115,6 +138,10 @@ void addObjectConditions(ScenarioRegistry& r)
         const Token& t = words.next("a text in quotes");
         if (!t.quoted) words.fail(fmt::format("expected a text in quotes, found '{}'", t.text));
         return std::make_unique<TextIs>(std::move(ref), t.text);
+    });
+    r.addCondition("material", [](TokenCursor& words, const ScenarioRegistry&) -> std::unique_ptr<Condition> {
+        SceneRef ref = SceneRef::read(words);
+        return std::make_unique<MaterialIs>(std::move(ref), words.next("a material name").text);
     });
 }
 
