@@ -99,8 +99,17 @@ TEST(Autoplay, PlaysFromAFreshSaveAndPrintsEachMilestone)
                                                      "autoplay: city level 4 complete, paid 500",
                                                      "autoplay: city level 5 complete, paid 500",
                                                      "autoplay: back on mode selection, mini-bus mode unlocked",
-                                                     "autoplay: progress levels0..levels4 = 1, Modes = 1, main = 1",
-                                                     "autoplay: Total_Cash = 2500, LevelCash = 500"}));
+                                                     "autoplay: mini-bus paint offer 1 watched, the bus drove "
+                                                     "through its gate in red",
+                                                     "autoplay: mini-bus level 1 complete, paid 500",
+                                                     "autoplay: mini-bus level 2 complete, paid 500",
+                                                     "autoplay: mini-bus level 3 complete, paid 500",
+                                                     "autoplay: mini-bus level 4 complete, paid 500",
+                                                     "autoplay: mini-bus level 5 complete, paid 500",
+                                                     "autoplay: back on the main menu's main panel",
+                                                     "autoplay: progress levels0..levels4 = 1, LevelsCity0..LevelsCity4 "
+                                                     "= 1, Modes = 1, main = 0",
+                                                     "autoplay: Total_Cash = 5000, LevelCash = 500"}));
     EXPECT_TRUE(out.back().starts_with("scenario passed: ")) << out.back();
     EXPECT_FALSE(fs::exists(dir / "never-used")) << "the default save folder is left alone";
 }
