@@ -153,6 +153,14 @@ void Mini_Bus_Player::onStart()
     Instance = CompRef<Mini_Bus_Player>(this);
 }
 
+void Mini_Bus_Player::onDestroy()
+{
+    // A gone instance is not live anyway; letting go of it keeps a later
+    // world's objects from ever being taken for it.
+    Mini_Bus_Player* current = Instance.tryGet();
+    if (current == nullptr || current == this) Instance = {};
+}
+
 void Mini_Bus_Player::onUpdate()
 {
     if (online()) NoInternetPopUp->setActive(false);
@@ -246,8 +254,10 @@ void Mini_Bus_Player::acceptOffer(int n)
         startRoutine(noNetRoutineName(n), NoNet_Panel(n));
         return;
     }
-    if (online() && AdsManager::instance != nullptr && AdsManager::instance->checkIfRewardedInterstitialIsLoaded())
-        AdsManager::instance->ShowRewardedInterstitial();
+    if (!online()) return;
+    withAds([](AdsManager& a) {
+        if (a.checkIfRewardedInterstitialIsLoaded()) a.ShowRewardedInterstitial();
+    });
 }
 
 Routine Mini_Bus_Player::NoNet_Panel(int n)

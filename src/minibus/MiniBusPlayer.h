@@ -40,7 +40,7 @@ class Mini_Bus_Player : public Script {
 public:
     static constexpr int kOffers = 10;
 
-    // The scene's instance, published when it starts.
+    // The scene's instance, published when it starts (empty once it is destroyed).
     static CompRef<Mini_Bus_Player> Instance;
     // Pending paint rewards 1..10 (mat1..mat10 in the bindings).
     static std::array<bool, kOffers> mat;
@@ -63,6 +63,7 @@ public:
         RewardedAdd8, RewardedAdd9, RewardedAdd10;
 
     void onStart() override;
+    void onDestroy() override;
     void onUpdate() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
