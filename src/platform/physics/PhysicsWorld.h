@@ -76,10 +76,12 @@ public:
     Vec3 gravity() const;
     void setGravity(const Vec3& g);
 
-    // The nearest solid (non-trigger) collider on the segment from..to.
-    bool raycast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr, const Rigidbody* ignore = nullptr) const;
+    // The nearest solid (non-trigger) collider on the segment from..to. Not
+    // const: solids that moved away from the bodies are brought up to date in
+    // Bullet first.
+    bool raycast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr, const Rigidbody* ignore = nullptr);
     // The same, against only the solids gathered from a region that holds the ray.
-    void gather(const Aabb& region, RayNeighbourhood& out, const Rigidbody* ignore = nullptr) const;
+    void gather(const Aabb& region, RayNeighbourhood& out, const Rigidbody* ignore = nullptr);
     bool raycast(const Vec3& from, const Vec3& to, const RayNeighbourhood& near, RaycastHit* hit = nullptr) const;
 
     // Trigger pairs overlapping after the last step.

@@ -1,6 +1,7 @@
 #pragma once
 // The world: every scene object, the frame loop, game time, timed routines
 // and delayed calls. One world is current at a time; handles resolve in it.
+// Script, the base of the game's scripts, is in Script.h (included here).
 //
 // One frame, in order:
 //   main-thread queue -> starts -> physics steps (fixed step 1/50 s of game
@@ -248,33 +249,7 @@ T& GameObject::addComponent()
     return ref;
 }
 
-// Base of the game's scripts: lifecycle hooks plus routines, delayed calls
-// and the engine's clock.
-class Script : public Component {
-public:
-    // Starts a routine under a name; it runs at once up to its first wait.
-    void startRoutine(std::string name, Routine routine) { world().startRoutine(*this, std::move(name), std::move(routine)); }
-    void stopRoutine(std::string_view name) { world().stopRoutines(*this, name); }
-    void stopAllRoutines() { world().stopRoutines(*this, {}); }
-    bool isRoutineRunning(std::string_view name) const { return world().isRoutineRunning(*this, name); }
-    std::vector<std::string> runningRoutines() const { return world().routineNames(*this); }
-
-    // Runs the bound operation `op` (no argument) after delay seconds of game time.
-    void invoke(std::string_view op, double delay);
-    // The same, then every rate seconds.
-    void invokeRepeating(std::string_view op, double delay, double rate);
-    // A delayed call of any function under a name.
-    void invokeCall(std::string name, double delay, std::function<void()> fn)
-    {
-        world().invoke(*this, std::move(name), delay, 0, std::move(fn));
-    }
-    void cancelInvoke(std::string_view op) { world().cancelInvoke(*this, op); }
-    void cancelInvoke() { world().cancelInvoke(*this, {}); }
-    bool isInvoking(std::string_view op) const { return world().isInvoking(*this, op); }
-
-    GameTime& time() const { return world().time(); }
-    void destroy(ObjRef object) const { world().destroy(object); }
-    void dontDestroyOnLoad(ObjRef object) const { world().dontDestroyOnLoad(object); }
-};
-
 }  // namespace bw
+
+// Script needs the complete World; included last so that either header may come first.
+#include "platform/runtime/Script.h"

@@ -1,0 +1,129 @@
+// Trigger volumes: boxes refreshed after the step, overlapping pairs found
+// through the trigger grid, and exits, enters and stays delivered in order.
+#include "platform/physics/PhysicsImpl.h"
+
+namespace bw {
+
+using namespace detail;
+
+void PhysicsWorld::Impl::refreshTriggerBoxes()
+{
+    for (ColRec* cp : parts) {
+        ColRec& c = *cp;
+        if (!c.body->movedThisStep && !c.watch.changed()) continue;
+        const btTransform t = c.body->body->getWorldTransform() * c.partLocal;
+        const btMatrix3x3& m = t.getBasis();
+        c.box.center = fromBt(t.getOrigin());
+        for (int i = 0; i < 3; ++i) c.box.axis[i] = fromBt(m.getColumn(i));
+        c.aabb = c.box.bounds();
+        c.changed = true;
+        if (c.object != c.body->object && c.watch.changed()) {
+            // A child part moved on its own: the body's shape is rebuilt next step.
+            const Obb seen = c.collider->worldBox();
+            if ((seen.center - c.box.center).length() > 1e-6) c.body->shapeDirty = true;
+        }
+        c.watch.capture(world, *c.object);
+    }
+    for (ColRec* cp : triggers) {
+        ColRec& c = *cp;
+        if (!c.watch.changed()) continue;
+        refreshBox(c);
+        if (grid.update(c)) ++layout;
+        ++boxes;
+        if (c.body == nullptr && !c.moving) {
+            c.moving = true;
+            movingTriggers.push_back(&c);
+        }
+        c.watch.capture(world, *c.object);
+        c.changed = true;
+    }
+    for (auto& b : bodies) b->movedThisStep = false;
+}
+
+void PhysicsWorld::Impl::query(ColRec& m)
+{
+    m.hits.clear();
+    m.queriedBoxes = boxes;
+    const int x0 = TriggerGrid::cellOf(m.aabb.min.x), x1 = TriggerGrid::cellOf(m.aabb.max.x);
+    const int z0 = TriggerGrid::cellOf(m.aabb.min.z), z1 = TriggerGrid::cellOf(m.aabb.max.z);
+    // In the same cells of an unchanged grid, the last list of candidates holds.
+    if (m.candidatesLayout != layout || x0 != m.queryX0 || x1 != m.queryX1 || z0 != m.queryZ0 || z1 != m.queryZ1) {
+        m.candidates.clear();
+        m.candidatesLayout = layout;
+        m.queryX0 = x0;
+        m.queryX1 = x1;
+        m.queryZ0 = z0;
+        m.queryZ1 = z1;
+        const std::uint64_t s = ++stamp;
+        grid.query(m.aabb, [&](ColRec& t) {
+            if (t.queryStamp == s || &t == &m) return;
+            t.queryStamp = s;
+            if (t.object == m.object || (t.body != nullptr && t.body == m.body)) return;
+            m.candidates.push_back(&t);
+        });
+    }
+    for (ColRec* tp : m.candidates) {
+        ColRec& t = *tp;
+        if (!t.aabb.overlaps(m.aabb) || !overlaps(t.box, m.box)) continue;
+        if (m.role == ColliderRole::Trigger && m.order < t.order)
+            m.hits.push_back({m.order, t.order, &m, &t});
+        else
+            m.hits.push_back({t.order, m.order, &t, &m});
+    }
+}
+
+void PhysicsWorld::Impl::findPairs()
+{
+    current.clear();
+    auto visit = [&](ColRec& c) {
+        if (c.changed || c.queriedBoxes != boxes) query(c);
+        c.changed = false;
+        for (const auto& h : c.hits) current.push_back({h.a, h.b, h.ca, h.cb, h.ca->body, h.cb->body});
+    };
+    for (ColRec* c : parts) visit(*c);
+    for (ColRec* c : solids)
+        if (c->moving) visit(*c);
+    for (ColRec* c : movingTriggers) visit(*c);
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+}
+
+void PhysicsWorld::Impl::sendTo(ColRec& to, BodyRec* body, Hook phase, Collider& other)
+{
+    if (to.dead) return;
+    world.sendTrigger(*to.object, phase, other);
+    if (body != nullptr && !body->dead && body->object != to.object && !to.dead)
+        world.sendTrigger(*body->object, phase, other);
+}
+
+void PhysicsWorld::Impl::deliver(Hook phase, const Pair& p)
+{
+    if (p.ca->dead || p.cb->dead) return;
+    sendTo(*p.ca, p.ba, phase, *p.cb->collider);
+    if (p.ca->dead || p.cb->dead) return;
+    sendTo(*p.cb, p.bb, phase, *p.ca->collider);
+}
+
+void PhysicsWorld::Impl::sendEvents()
+{
+    // Merge the two sorted lists into exits, enters and stays.
+    std::vector<Pair> exits, enters, stays;
+    std::size_t i = 0, j = 0;
+    while (i < previous.size() || j < current.size()) {
+        if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
+            exits.push_back(previous[i++]);
+        } else if (i == previous.size() || current[j] < previous[i]) {
+            enters.push_back(current[j++]);
+        } else {
+            stays.push_back(current[j]);
+            ++i;
+            ++j;
+        }
+    }
+    previous.swap(current);
+    for (const Pair& p : exits) deliver(HookTriggerExit, p);
+    for (const Pair& p : enters) deliver(HookTriggerEnter, p);
+    for (const Pair& p : stays) deliver(HookTriggerStay, p);
+}
+
+}  // namespace bw
