@@ -1,8 +1,10 @@
 // Preference store costs: in-memory reads, single committed writes (median of
-// individual writes), and a flush that makes one write durable.
+// individual writes), a flush that makes one write durable, and a frame's
+// writes committed together, beside the same writes committed one by one.
 #include "platform/store/PreferenceStore.h"
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/World.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -115,6 +117,51 @@ void BM_FlushAfterWrite(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FlushAfterWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A claim's saving, two keys each followed by a flush: committed and made
+// durable write by write (arg 0), or held for the frame (arg 1), where the
+// frame's end commits both at once and makes that one commit durable.
+void BM_ClaimSave(benchmark::State& state)
+{
+    BenchStore s;
+    bw::World world;
+    const bool heldForFrame = state.range(0) == 1;
+    if (heldForFrame) s.store->commitAtFrameEndsOf(world);
+    int value = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        s.store->setInt("CurrentDay", ++value);
+        s.store->flush();
+        s.store->setInt("Total_Cash", value * 300);
+        s.store->flush();
+        if (heldForFrame) s.store->commitFrame();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+BENCHMARK(BM_ClaimSave)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A frame's writes without a flush: committed one by one (arg 0) or together (arg 1).
+void BM_FrameOfWrites(benchmark::State& state)
+{
+    BenchStore s;
+    bw::World world;
+    const bool heldForFrame = state.range(0) == 1;
+    if (heldForFrame) s.store->commitAtFrameEndsOf(world);
+    std::vector<double> micros;
+    micros.reserve(200'000);
+    int value = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ++value;
+        s.store->setInt("levels3", value);
+        s.store->setInt("Total_Cash", value * 500);
+        s.store->setInt("LevelCash", value);
+        if (heldForFrame) s.store->commitFrame();
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    reportPercentiles(state, micros);
+}
+BENCHMARK(BM_FrameOfWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -67,6 +67,7 @@ GameSession::GameSession(const AppOptions& options)
              [world = world_.get()] { return world->time().realtimeSinceStartup(); })
 {
     PreferenceStore::setCurrent(store_.get());
+    store_->commitAtFrameEndsOf(*world_);
     WallClock::setCurrent(&clock_);
     try {
         // No window front end exists yet, so the services always run headless.
@@ -100,6 +101,7 @@ GameSession::~GameSession()
     for (const ObjRef root : world_->roots()) world_->destroyImmediate(root);
     world_.reset();
     store_->flush();
+    store_->commitFrame();
     releaseGlobals();
 }
 

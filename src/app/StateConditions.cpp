@@ -68,11 +68,10 @@ std::string showPref(const PrefExpectation& v)
 
 PrefExpectation readPref(const PreferenceStore& store, const std::string& key)
 {
-    if (!store.hasKey(key)) return std::monostate{};
-    // An integer key reads the same whatever the default; a text key gives the default.
-    const int a = store.getInt(key, 0), b = store.getInt(key, 1);
-    if (a == b) return a;
-    return store.getString(key);
+    const PreferenceStore::Value* v = store.find(key);
+    if (v == nullptr) return std::monostate{};
+    if (const int* i = std::get_if<int>(v)) return *i;
+    return std::get<std::string>(*v);
 }
 
 class PrefIs final : public Condition {

@@ -279,7 +279,7 @@ Routine GamePlay::Game_Pause()
 }
 
 // A pause still counting down must not freeze the game after the player has
-// left the pause panel: the resume and the two transitions end it.
+// left the pause panel: the resume and the three transitions end it.
 void GamePlay::endPendingPause()
 {
     stopRoutine("Game_Pause");
@@ -341,6 +341,7 @@ Routine GamePlay::Loading_Home()
 
 void GamePlay::Next_Level()
 {
+    endPendingPause();
     CrossSceneState::LevelNo += 1;
     show(Loading);
     // Past the fifth level the mode is finished: back to the menu's mode selection.

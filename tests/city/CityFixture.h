@@ -89,6 +89,7 @@ protected:
         store_ = PreferenceStore::open(saves_);
         PreferenceStore::setCurrent(store_.get());
         world_ = std::make_unique<World>();
+        store_->commitAtFrameEndsOf(*world_);
     }
     void TearDown() override
     {

@@ -117,7 +117,13 @@ TEST_F(City, PauseFreezesOnlyAfterFourPointOneSecondsAndResumeUndoesIt)
 
 TEST_F(City, LeavingThePauseBeforeItFreezesKeepsTheGameRunning)
 {
-    for (void (GamePlay::*leave)() : {&GamePlay::Game_Resume, &GamePlay::Restart}) {
+    struct Way {
+        void (GamePlay::*leave)();
+        const char* scene;  // loaded within 6.1 s, or null
+        int levelAfter;
+    };
+    for (const Way way : {Way{&GamePlay::Game_Resume, nullptr, 0}, Way{&GamePlay::Restart, "GamePlay", 0},
+                          Way{&GamePlay::Home_MainMenu_btn, "MainMenu", 0}, Way{&GamePlay::Next_Level, "GamePlay", 1}}) {
         TearDown();
         SetUp();
         boot();
@@ -125,12 +131,13 @@ TEST_F(City, LeavingThePauseBeforeItFreezesKeepsTheGameRunning)
         frames(1);
         gp().GamePause();
         runGame(4.05);
-        (gp().*leave)();
+        (gp().*way.leave)();
         runGame(1);
         EXPECT_EQ(w().time().timeScale(), 1);
-        if (leave == &GamePlay::Restart) {
-            runGame(4.1);
-            EXPECT_EQ(scene(), "GamePlay");
+        if (way.scene) {
+            runGame(5.1);
+            EXPECT_EQ(scene(), way.scene);
+            EXPECT_EQ(CrossSceneState::LevelNo, way.levelAfter);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "StoreTestSupport.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/World.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -128,6 +129,71 @@ TEST_F(PreferenceStoreTest, ReadingTheOtherKindGivesTheDefault)
     EXPECT_TRUE(store->hasKey("number"));
     EXPECT_TRUE(store->hasKey("text"));
     EXPECT_FALSE(store->hasKey("missing"));
+    // Never silently: one error per key, however often it is read.
+    EXPECT_EQ(errorsContaining("'number' holds an integer, not a text"), 1u);
+    EXPECT_EQ(errorsContaining("'text' holds a text, not an integer"), 1u);
+    EXPECT_EQ(log().errorCount(), 2u);
+}
+
+// The rows of the file as a second process sees them: "key=value;...".
+std::string rowsOnDisk(const fs::path& file)
+{
+    RawDb raw(file);
+    return raw.scalar("SELECT coalesce(group_concat(key || '=' || value, ';'), '') FROM (SELECT * FROM prefs ORDER BY key)");
+}
+
+TEST_F(PreferenceStoreTest, TheWritesOfAFrameAreCommittedTogetherAtItsEnd)
+{
+    auto store = PreferenceStore::open(dir.path());
+    World world;
+    store->commitAtFrameEndsOf(world);
+
+    // Between frames, as a button press: held, but read back at once.
+    store->setInt("CurrentDay", 1);
+    store->flush();
+    store->setInt("Total_Cash", 300);
+    EXPECT_EQ(store->getInt("CurrentDay"), 1);
+    EXPECT_EQ(rowsOnDisk(file()), "");
+    world.step(1.0 / 60);
+    EXPECT_EQ(rowsOnDisk(file()), "CurrentDay=1;Total_Cash=300");
+
+    // During a frame: a flush makes the frame's commit durable, not half of it.
+    std::string midFrame;
+    world.post([&] {
+        store->setInt("CurrentDay", 2);
+        store->flush();
+        midFrame = rowsOnDisk(file());
+        store->setInt("Total_Cash", 900);
+    });
+    world.step(1.0 / 60);
+    EXPECT_EQ(midFrame, "CurrentDay=1;Total_Cash=300");
+    // Durable: the commit was copied from the log into the main file.
+    TempDir copy;
+    fs::copy_file(file(), copy / "prefs.sqlite3");
+    EXPECT_EQ(rowsOnDisk(copy / "prefs.sqlite3"), "CurrentDay=2;Total_Cash=900");
+}
+
+TEST_F(PreferenceStoreTest, ARefusedFrameCommitSavesNoneOfItsWritesUntilRetried)
+{
+    auto store = PreferenceStore::open(dir.path());
+    World world;
+    store->commitAtFrameEndsOf(world);
+    {
+        RawDb locker(file());
+        locker.exec("BEGIN IMMEDIATE");
+        store->setInt("CurrentDay", 1);
+        store->setInt("Total_Cash", 300);
+        world.step(1.0 / 60);
+        EXPECT_EQ(errorsContaining("'CurrentDay'"), 1u);
+        EXPECT_EQ(errorsContaining("'Total_Cash'"), 1u);
+        locker.exec("ROLLBACK");
+    }
+    EXPECT_EQ(rowsOnDisk(file()), "");
+    world.step(1.0 / 60);
+    EXPECT_EQ(rowsOnDisk(file()), "");  // retried by a flush, as before
+    store->flush();
+    world.step(1.0 / 60);
+    EXPECT_EQ(rowsOnDisk(file()), "CurrentDay=1;Total_Cash=300");
 }
 
 // Another process holding the write lock makes SQLite refuse our writes.

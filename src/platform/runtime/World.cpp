@@ -433,6 +433,7 @@ void World::step(double realDt)
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
     processDestroys();
     compact();
+    for (const auto& hook : frameEndHooks_) hook();
 }
 
 void World::sendAppPause(bool paused)

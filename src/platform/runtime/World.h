@@ -8,7 +8,8 @@
 //   time: onFixedUpdate, then each system's fixedStep, where triggers fire)
 //   -> starts -> onUpdate -> systems' update -> routines -> delayed calls ->
 //   onLateUpdate -> systems' lateUpdate -> end-of-frame routines ->
-//   destroys -> systems' endOfFrame (scene loads happen here).
+//   destroys -> systems' endOfFrame (scene loads happen here) -> frame-end
+//   hooks (the save store commits the frame's writes here).
 #include "platform/runtime/Binding.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
@@ -120,6 +121,9 @@ public:
     // Delivers a trigger event to every enabled component of object.
     void sendTrigger(GameObject& object, Hook phase, Collider& other);
 
+    // Runs fn after everything else of every frame, in the order added.
+    void addFrameEndHook(std::function<void()> fn) { frameEndHooks_.push_back(std::move(fn)); }
+
     // Runs fn on the main thread at the start of the next frame. Safe from any thread.
     void post(std::function<void()> fn);
 
@@ -214,6 +218,7 @@ private:
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::function<void()>> frameEndHooks_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the next compaction
 
     std::mutex postMutex_;

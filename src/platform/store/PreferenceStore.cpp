@@ -1,6 +1,7 @@
 #include "platform/store/PreferenceStore.h"
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/World.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -140,9 +141,8 @@ PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {}
 PreferenceStore::~PreferenceStore()
 {
     if (g_current == this) g_current = nullptr;
-    if (unsavedCount_ > 0)
-        for (auto& kv : values_)
-            if (kv.second.unsaved) save(kv);
+    queueUnsaved();
+    commitPending();
     // Closing the last connection checkpoints the log into the main file.
     closeDatabase();
 }
@@ -199,11 +199,16 @@ bool PreferenceStore::openDatabase(std::string& whyUnusable)
         exec(db_, "PRAGMA synchronous=NORMAL");
         exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
 
-        rc = sqlite3_prepare_v3(db_,
-                                "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-        if (rc != SQLITE_OK) throw Unusable{sqlite3_errmsg(db_)};
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&upsert_,
+             "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+            {&begin_, "BEGIN IMMEDIATE"},
+            {&commit_, "COMMIT"},
+        };
+        for (const auto& [stmt, sql] : statements) {
+            rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+            if (rc != SQLITE_OK) throw Unusable{sqlite3_errmsg(db_)};
+        }
         loadRows();
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return true;
@@ -293,8 +298,10 @@ void PreferenceStore::loadRows()
 
 void PreferenceStore::closeDatabase()
 {
-    sqlite3_finalize(upsert_);
-    upsert_ = nullptr;
+    for (sqlite3_stmt** stmt : {&upsert_, &begin_, &commit_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -331,19 +338,38 @@ int PreferenceStore::getInt(std::string_view key, int defaultValue) const
 {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const int* v = std::get_if<int>(&it->second.value);
-    return v ? *v : defaultValue;
+    if (const int* v = std::get_if<int>(&it->second.value)) return *v;
+    wrongKind(it->first, it->second, "an integer");
+    return defaultValue;
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const
 {
     auto it = values_.find(key);
-    if (it != values_.end())
+    if (it != values_.end()) {
         if (const std::string* v = std::get_if<std::string>(&it->second.value)) return *v;
+        wrongKind(it->first, it->second, "a text");
+    }
     return std::string(defaultValue);
 }
 
+// The default stands in for the value, as designed, but never silently: a
+// balance saved as text would otherwise read as 0 without a word.
+void PreferenceStore::wrongKind(const std::string& key, const Entry& entry, const char* wanted) const
+{
+    if (entry.kindLogged) return;
+    entry.kindLogged = true;
+    log().errorf("Preference '{}' holds {}, not {}; reading the default instead", key,
+                 std::holds_alternative<int>(entry.value) ? "an integer" : "a text", wanted);
+}
+
 bool PreferenceStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+const PreferenceStore::Value* PreferenceStore::find(std::string_view key) const
+{
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second.value;
+}
 
 void PreferenceStore::setInt(std::string_view key, int value)
 {
@@ -356,7 +382,7 @@ void PreferenceStore::setInt(std::string_view key, int value)
     } else {
         it = values_.emplace(std::string(key), Entry{value}).first;
     }
-    save(*it);
+    written(*it);
 }
 
 void PreferenceStore::setString(std::string_view key, std::string_view value)
@@ -372,39 +398,104 @@ void PreferenceStore::setString(std::string_view key, std::string_view value)
     } else {
         it = values_.emplace(std::string(key), Entry{std::string(value)}).first;
     }
-    save(*it);
+    written(*it);
 }
 
-void PreferenceStore::save(Map::value_type& kv)
+void PreferenceStore::written(Map::value_type& kv)
+{
+    kv.second.kindLogged = false;
+    if (!kv.second.pending) {
+        kv.second.pending = true;
+        pending_.push_back(&kv);
+    }
+    if (!holding_) commitPending();
+}
+
+void PreferenceStore::queueUnsaved()
+{
+    if (unsavedCount_ == 0) return;
+    for (auto& kv : values_)
+        if (kv.second.unsaved && !kv.second.pending) {
+            kv.second.pending = true;
+            pending_.push_back(&kv);
+        }
+}
+
+bool PreferenceStore::saveRow(const Map::value_type& kv)
 {
     const std::string& key = kv.first;
-    Entry& entry = kv.second;
     sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (const int* i = std::get_if<int>(&entry.value)) {
+    if (const int* i = std::get_if<int>(&kv.second.value)) {
         sqlite3_bind_int(upsert_, 2, *i);
     } else {
-        const std::string& s = std::get<std::string>(entry.value);
+        const std::string& s = std::get<std::string>(kv.second.value);
         sqlite3_bind_text64(upsert_, 2, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
-    int rc = sqlite3_step(upsert_);
-    if (rc == SQLITE_DONE) {
-        sqlite3_reset(upsert_);
-        if (entry.unsaved) {
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    return rc == SQLITE_DONE;
+}
+
+// Every pending write in one transaction (a single one commits by itself):
+// all of them reach the file or none does.
+void PreferenceStore::commitPending()
+{
+    if (pending_.empty()) return;
+    auto stepDone = [](sqlite3_stmt* stmt) {
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    };
+    const bool together = pending_.size() > 1;
+    bool ok = !together || stepDone(begin_);
+    for (std::size_t i = 0; ok && i < pending_.size(); ++i) ok = saveRow(*pending_[i]);
+    if (together && ok) ok = stepDone(commit_);
+    const std::string msg = ok ? std::string() : sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+
+    for (Map::value_type* kv : pending_) {
+        Entry& entry = kv->second;
+        entry.pending = false;
+        if (ok && entry.unsaved) {
             entry.unsaved = false;
             --unsavedCount_;
-            log().infof("Preference '{}' saved after an earlier failure", key);
+            log().infof("Preference '{}' saved after an earlier failure", kv->first);
+        } else if (!ok && !entry.unsaved) {
+            // One error per key until it is saved again, so a value written
+            // every frame onto a full disk does not flood the log.
+            entry.unsaved = true;
+            ++unsavedCount_;
+            log().errorf("Could not save preference '{}' to '{}': {}; keeping it in memory and retrying on flush",
+                         kv->first, file_.string(), msg);
         }
+    }
+    pending_.clear();
+}
+
+void PreferenceStore::flush()
+{
+    queueUnsaved();
+    if (holding_) {
+        flushAsked_ = true;
         return;
     }
-    std::string msg = sqlite3_errmsg(db_);
-    sqlite3_reset(upsert_);
-    // One error per key until it is saved again, so a value written every
-    // frame onto a full disk does not flood the log.
-    if (!entry.unsaved) {
-        entry.unsaved = true;
-        ++unsavedCount_;
-        log().errorf("Could not save preference '{}' to '{}': {}; keeping it in memory and retrying on flush", key,
-                     file_.string(), msg);
+    commitPending();
+    makeDurable();
+}
+
+void PreferenceStore::commitAtFrameEndsOf(World& world)
+{
+    holding_ = true;
+    world.addFrameEndHook([this] { commitFrame(); });
+}
+
+void PreferenceStore::commitFrame()
+{
+    if (flushAsked_) queueUnsaved();
+    commitPending();
+    if (flushAsked_) {
+        flushAsked_ = false;
+        makeDurable();
     }
 }
 
@@ -412,12 +503,8 @@ void PreferenceStore::save(Map::value_type& kv)
 // checkpoint fsyncs the log, copies it into the main file and fsyncs that, so
 // afterwards every committed write is on stable storage, and the log restarts
 // small. One fsync-pair per flush instead of one per write.
-void PreferenceStore::flush()
+void PreferenceStore::makeDurable()
 {
-    if (unsavedCount_ > 0)
-        for (auto& kv : values_)
-            if (kv.second.unsaved) save(kv);
-
     int logFrames = 0, copiedFrames = 0;
     int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_FULL, &logFrames, &copiedFrames);
     if (rc != SQLITE_OK || copiedFrames < logFrames)

@@ -1,6 +1,8 @@
 #pragma once
 // The game's saved state: 32-bit integers and texts by case-sensitive key,
 // kept in memory for reads and written through to DIR/prefs.sqlite3.
+// In the game, the writes of one frame are committed together at its end,
+// so an operation that writes several keys is saved whole or not at all.
 // Main thread only.
 #include "platform/store/PrefKey.h"
 
@@ -20,6 +22,8 @@ struct sqlite3_stmt;
 
 namespace bw {
 
+class World;
+
 // The save directory cannot be created or written (the app exits with code 2).
 class SaveDirError : public std::runtime_error {
 public:
@@ -38,18 +42,33 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    // Reads come from memory; a missing key or one holding the other kind gives the default.
+    // Reads come from memory and see every write at once. A missing key or
+    // one holding the other kind gives the default; the latter is logged
+    // once per key.
     int getInt(std::string_view key, int defaultValue = 0) const;
     std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
     bool hasKey(std::string_view key) const;
+    // The value of either kind, for tools that show what is saved; null when absent.
+    const Value* find(std::string_view key) const;
 
-    // Each write is committed to the file at once. A refused write is logged,
+    // Each write is committed to the file at once, or with the rest of its
+    // frame once commitAtFrameEndsOf() is on. A refused commit is logged,
     // kept in memory and retried by flush().
     void setInt(std::string_view key, int value);
     void setString(std::string_view key, std::string_view value);
 
-    // Makes every write so far durable on disk.
+    // Makes every write so far durable on disk. While frames hold the writes,
+    // it makes the commit at the end of this frame durable instead, so the
+    // frame's operation is never saved half-done.
     void flush();
+
+    // From now on every write made during a frame of world, or between two
+    // of its frames (a button pressed by the player), is held in memory and
+    // committed in one transaction at the frame's end. The store must
+    // outlive the world's frames.
+    void commitAtFrameEndsOf(World& world);
+    // Commits the held writes now, durably when a flush was asked for.
+    void commitFrame();
 
     // Every key and value, sorted by key.
     std::vector<std::pair<std::string, Value>> entries() const;
@@ -63,6 +82,8 @@ private:
     struct Entry {
         Value value;
         bool unsaved = false;  // the last write of this key was refused by SQLite
+        bool pending = false;  // written, not yet committed
+        mutable bool kindLogged = false;  // a read of the other kind was logged
     };
     struct KeyHash {
         using is_transparent = void;
@@ -76,13 +97,23 @@ private:
     void loadRows();
     void closeDatabase();
     void moveAside(const std::string& why);
-    void save(Map::value_type& entry);
+    void written(Map::value_type& entry);
+    void queueUnsaved();
+    void commitPending();
+    bool saveRow(const Map::value_type& entry);
+    void makeDurable();
+    void wrongKind(const std::string& key, const Entry& entry, const char* wanted) const;
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
     Map values_;
+    std::vector<Map::value_type*> pending_;  // in the order first written; map nodes never move
     std::size_t unsavedCount_ = 0;
+    bool holding_ = false;
+    bool flushAsked_ = false;
     bool dirSynced_ = false;
 };
 
