@@ -1,13 +1,10 @@
 // Cost of one frame of the main menu (its seven balance texts read the
 // store every frame), beside one frame of an empty scene with the same
 // services. Compare the two times for the menu's share of a frame.
-#include "core/RegisterCore.h"
-#include "menu/RegisterMenu.h"
-#include "meta/RegisterMeta.h"
+#include "app/GameSession.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Services.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/ui/UiTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,11 +28,8 @@ public:
         : dir_(fs::temp_directory_path() / ("busway-bench-menu-" + std::to_string(::getpid()) + (menu ? "-m" : "-e")))
     {
         Log::get().setEcho(false);
-        registerServiceTypes();
-        registerUiTypes();
-        registerCoreScripts();
-        registerMenuScripts();
-        registerMetaScripts();
+        // Every class a scene may name, as the program registers them.
+        registerGameTypes();
         store_ = PreferenceStore::open(dir_);
         PreferenceStore::setCurrent(store_.get());
         store_->setInt("Oncee", 1);
