@@ -275,5 +275,37 @@ TEST_F(SceneManagerTest, FailedLoadsReportTheFileAndWhatIsLeft)
     EXPECT_FALSE(exists("Pitch"));
 }
 
+// Reloads reuse the parsed file while its bytes stay the same; any edit,
+// even one that keeps the size, is read, and a broken edit is reported.
+TEST_F(SceneManagerTest, AFileIsParsedAgainOnlyWhenItsBytesChange)
+{
+    TempDir content;
+    content.write("build.json", R"({"scenes": ["Yard"]})");
+    const auto yard = [](const char* name) { return fmt::format(R"({{"objects": [{{"name": "{}"}}]}})", name); };
+    content.write("scenes/Yard.json", yard("Gate"));
+    SceneManager& scenes = addManager(content.path());
+    const std::filesystem::path file = scenes.scenePath("Yard");
+
+    const auto first = SceneFile::readCached(file);
+    EXPECT_EQ(SceneFile::readCached(file), first);
+    scenes.loadNow("Yard");
+    scenes.loadNow("Yard");
+    EXPECT_TRUE(exists("Gate"));
+    EXPECT_EQ(world.objectCount(), 1u);
+
+    content.write("scenes/Yard.json", yard("Gato"));
+    EXPECT_NE(SceneFile::readCached(file), first);
+    scenes.loadNow("Yard");
+    EXPECT_TRUE(exists("Gato"));
+    EXPECT_FALSE(exists("Gate"));
+
+    content.write("scenes/Yard.json", R"({"objects": [)");
+    EXPECT_THROW(scenes.loadNow("Yard"), SceneError);
+    EXPECT_TRUE(exists("Gato"));
+    content.write("scenes/Yard.json", yard("Gate"));
+    scenes.loadNow("Yard");
+    EXPECT_TRUE(exists("Gate"));
+}
+
 }  // namespace
 }  // namespace bw::test

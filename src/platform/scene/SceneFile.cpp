@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
+#include <unordered_map>
 
 namespace bw {
 
@@ -25,7 +27,9 @@ std::string syntaxError(std::string_view text, std::size_t byte, const std::stri
     return fmt::format("{}:{}:{}: {}", shownAs, line, column, reason);
 }
 
-std::string readText(const std::filesystem::path& file)
+}  // namespace
+
+std::string readFileText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw SceneError(fmt::format("{}: cannot open the file", file.string()));
@@ -35,6 +39,8 @@ std::string readText(const std::filesystem::path& file)
         throw SceneError(fmt::format("{}: cannot read the file", file.string()));
     return text;
 }
+
+namespace {
 
 // Turns parser events into objects and components. Each open object or list
 // is a frame; values below the keys of objects and components become JSON.
@@ -219,12 +225,34 @@ json parseJsonText(std::string_view text, const std::string& shownAs)
 
 json readJsonFile(const std::filesystem::path& file)
 {
-    return parseJsonText(readText(file), file.string());
+    return parseJsonText(readFileText(file), file.string());
 }
 
 SceneFile SceneFile::read(const std::filesystem::path& file)
 {
-    return parse(readText(file), file.string());
+    return parse(readFileText(file), file.string());
+}
+
+std::shared_ptr<const SceneFile> SceneFile::readCached(const std::filesystem::path& file)
+{
+    struct Entry {
+        std::string text;
+        std::shared_ptr<const SceneFile> scene;
+    };
+    static std::mutex mutex;
+    static std::unordered_map<std::string, Entry> entries;
+
+    std::string text = readFileText(file);
+    const std::string key = file.string();
+    {
+        std::lock_guard lock(mutex);
+        const auto it = entries.find(key);
+        if (it != entries.end() && it->second.text == text) return it->second.scene;
+    }
+    auto scene = std::make_shared<const SceneFile>(parse(text, key));
+    std::lock_guard lock(mutex);
+    entries[key] = Entry{std::move(text), scene};
+    return scene;
 }
 
 SceneFile SceneFile::parse(std::string_view text, std::string shownAs)

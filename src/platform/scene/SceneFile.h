@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,8 @@ public:
 // Parses JSON text; a syntax error becomes a SceneError "<shownAs>:<line>:<column>: <reason>"
 // (the column counts bytes, from 1).
 nlohmann::json parseJsonText(std::string_view text, const std::string& shownAs);
+// The bytes of a file; a SceneError names the file when it cannot be read.
+std::string readFileText(const std::filesystem::path& file);
 // Reads and parses a JSON file; errors name the file as given.
 nlohmann::json readJsonFile(const std::filesystem::path& file);
 
@@ -64,6 +67,9 @@ class SceneFile {
 public:
     // Throws SceneError when the file is missing, is not valid JSON or has no "objects" list.
     static SceneFile read(const std::filesystem::path& file);
+    // The same, but a file whose bytes are those of its last read here gives
+    // the scene parsed then, without parsing it again (levels reload often).
+    static std::shared_ptr<const SceneFile> readCached(const std::filesystem::path& file);
     // The same from text already in memory; shownAs names it in errors.
     static SceneFile parse(std::string_view text, std::string shownAs);
 

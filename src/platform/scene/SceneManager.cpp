@@ -68,9 +68,9 @@ void SceneManager::loadFirstScene()
 void SceneManager::loadNow(const std::string& name)
 {
     if (!checkInBuild(name)) return;
-    const SceneFile file = SceneFile::read(scenePath(name));
+    const auto file = SceneFile::readCached(scenePath(name));
     replaceWaiting(std::nullopt);
-    activate(name, file);
+    activate(name, *file);
 }
 
 void SceneManager::loadScene(const std::string& name)
@@ -103,7 +103,7 @@ std::shared_ptr<const SceneFile> SceneManager::prepare(const std::string& name)
 {
     if (!checkInBuild(name)) return nullptr;
     try {
-        return std::make_shared<const SceneFile>(SceneFile::read(scenePath(name)));
+        return SceneFile::readCached(scenePath(name));
     } catch (const SceneError& e) {
         Log::get().error(e.what());
         return nullptr;

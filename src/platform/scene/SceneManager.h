@@ -5,7 +5,8 @@
 // Every load ends the old scene (World::unloadScene: objects not kept with
 // dontDestroyOnLoad are destroyed, their routines and delayed calls die),
 // then builds the new file. The file is read and parsed when the load is
-// asked for: a file that cannot be read or parsed logs one error and leaves
+// asked for (a file unchanged since its last load is not parsed again, see
+// SceneFile::readCached): a file that cannot be read or parsed logs one error and leaves
 // the running scene as it is. A file that fails while being built (a bad
 // reference, an unknown class) logs one error after the old scene has ended,
 // leaving no scene: activeScene() is then "".
