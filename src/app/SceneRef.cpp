@@ -121,42 +121,67 @@ SceneRef SceneRef::read(TokenCursor& words)
     }
 }
 
+SceneRef::Resolved SceneRef::lookUpObject(World& world) const
+{
+    // A bare script class names the object carrying it, before any object of that name.
+    // Engine components (Text, Canvas) are not taken as classes here, so their names stay object names.
+    const bool isClass = isIdentifier(base_) && TypeRegistry::get().find(base_) != nullptr;
+    const Component* instance = isClass ? world.findComponentByTypeName(base_, true) : nullptr;
+    if (dynamic_cast<const Script*>(instance) != nullptr) return {instance->object(), {}};
+    const ObjRef found = resolvePath(world, base_);
+    if (!found.isNull()) return {found, {}};
+    if (isClass && instance == nullptr)
+        return {{}, fmt::format("no object '{}' and no instance of '{}' in the scene", base_, base_)};
+    return {{}, fmt::format("no object '{}'", base_)};
+}
+
 SceneRef::Resolved SceneRef::resolveBase(World& world) const
 {
-    const bool isField = field_ && TypeRegistry::get().find(field_->className) != nullptr;
-    if (!isField) {
-        // A bare script class names the object carrying it, before any object of that name.
-        // Engine components (Text, Canvas) are not taken as classes here, so their names stay object names.
-        const bool isClass = isIdentifier(base_) && TypeRegistry::get().find(base_) != nullptr;
-        const Component* instance = isClass ? world.findComponentByTypeName(base_, true) : nullptr;
-        if (dynamic_cast<const Script*>(instance) != nullptr) return {instance->object(), {}};
-        const ObjRef found = resolvePath(world, base_);
-        if (!found.isNull()) return {found, {}};
-        if (isClass && instance == nullptr)
-            return {{}, fmt::format("no object '{}' and no instance of '{}' in the scene", base_, base_)};
-        return {{}, fmt::format("no object '{}'", base_)};
+    if (cache_.world != &world || cache_.version != world.structureVersion()) {
+        cache_ = Cache{};
+        cache_.world = &world;
+        cache_.version = world.structureVersion();
+        const ComponentType* type = field_ ? TypeRegistry::get().find(field_->className) : nullptr;
+        cache_.isField = type != nullptr;
+        if (!cache_.isField) {
+            cache_.object = lookUpObject(world);
+        } else if (const FieldBinding* f = type->findField(field_->member); f == nullptr) {
+            cache_.error = fmt::format("'{}' has no field '{}'", field_->className, field_->member);
+        } else {
+            cache_.field = f;
+            if (!f->isStatic) cache_.instance = findScript(world, field_->className, cache_.error);
+        }
     }
+    if (!cache_.isField) return cache_.object;
+    if (!cache_.error.empty()) return {{}, cache_.error};
 
-    std::string error;
-    const auto value = readScriptField(world, *field_, error);
-    if (!value) return {{}, error};
-    const std::string name = field_->text();
+    const FieldValue value = cache_.field->get(cache_.instance);
     ObjRef object;
-    if (const auto* list = std::get_if<std::vector<ObjRef>>(&*value)) {
-        if (!index_) return {{}, fmt::format("{} is a list; pick one with {}[i]", name, name)};
+    if (const auto* list = std::get_if<std::vector<ObjRef>>(&value)) {
+        if (index_ && static_cast<std::size_t>(*index_) < list->size()) object = (*list)[static_cast<std::size_t>(*index_)];
+    } else if (const auto* one = std::get_if<ObjRef>(&value)) {
+        if (!index_) object = *one;
+    }
+    if (object.alive()) return {object, {}};
+    return {{}, fieldError(value)};
+}
+
+std::string SceneRef::fieldError(const FieldValue& value) const
+{
+    const std::string name = field_->text();
+    if (const auto* list = std::get_if<std::vector<ObjRef>>(&value)) {
+        if (!index_) return fmt::format("{} is a list; pick one with {}[i]", name, name);
         if (static_cast<std::size_t>(*index_) >= list->size())
-            return {{}, fmt::format("{}[{}]: index outside a list of {}", name, *index_, list->size())};
-        object = (*list)[static_cast<std::size_t>(*index_)];
-    } else if (const auto* one = std::get_if<ObjRef>(&*value)) {
-        if (index_) return {{}, fmt::format("{} is not a list", name)};
-        object = *one;
+            return fmt::format("{}[{}]: index outside a list of {}", name, *index_, list->size());
+    } else if (std::holds_alternative<ObjRef>(value)) {
+        if (index_) return fmt::format("{} is not a list", name);
     } else {
-        return {{}, fmt::format("{} is {}, not an object", name, kindOf(*value))};
+        return fmt::format("{} is {}, not an object", name, kindOf(value));
     }
     const std::string shown = index_ ? fmt::format("{}[{}]", name, *index_) : name;
-    if (object.isNull()) return {{}, fmt::format("{} is not set", shown)};
-    if (!object.alive()) return {{}, fmt::format("{} names an object that has been destroyed", shown)};
-    return {object, {}};
+    const ObjRef object = index_ ? std::get<std::vector<ObjRef>>(value)[static_cast<std::size_t>(*index_)] : std::get<ObjRef>(value);
+    if (object.isNull()) return fmt::format("{} is not set", shown);
+    return fmt::format("{} names an object that has been destroyed", shown);
 }
 
 SceneRef::Resolved SceneRef::resolve(World& world) const

@@ -12,6 +12,7 @@
 #include "app/ScenarioSyntax.h"
 #include "platform/runtime/World.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,23 @@ public:
 
 private:
     Resolved resolveBase(World& world) const;
+    Resolved lookUpObject(World& world) const;
+    // Why a field's value names no live object.
+    std::string fieldError(const FieldValue& value) const;
+
+    // What the last resolution found, kept while the world's objects stand
+    // as they were (World::structureVersion): conditions are checked every
+    // frame. A field is read again each time; only its script is kept.
+    struct Cache {
+        const World* world = nullptr;
+        std::uint64_t version = 0;
+        bool isField = false;                  // CLASS.FIELD of a registered class
+        Resolved object;                       // a REF that is not a field
+        const FieldBinding* field = nullptr;   // a field REF's field, once found
+        const Component* instance = nullptr;   // and the script it is read from
+        std::string error;                     // why the field cannot be read
+    };
+    mutable Cache cache_;
 
     std::string text_;
     std::string base_;  // the part before any #k

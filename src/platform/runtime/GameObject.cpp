@@ -30,6 +30,12 @@ std::string GameObject::path() const
     return p;
 }
 
+void GameObject::setName(std::string name)
+{
+    name_ = std::move(name);
+    world_->touchStructure();
+}
+
 void GameObject::setActive(bool active)
 {
     if (activeSelf_ == active) return;
@@ -89,6 +95,7 @@ void GameObject::setParent(ObjRef parent, bool keepWorldPose)
     if (GameObject* old = parent_.tryGet()) std::erase(old->children_, self_);
     parent_ = parent;
     if (GameObject* p = parent_.tryGet()) p->children_.push_back(self_);
+    world_->touchStructure();
     if (keepWorldPose) {
         setPosition(pos);
         setRotation(rot);

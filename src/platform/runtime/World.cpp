@@ -71,6 +71,7 @@ ObjRef World::createObject(std::string name, ObjRef parent)
     GameObject& o = *slot.object;
     o.order_ = nextOrder_++;
     ++liveObjects_;
+    ++structureVersion_;
     GameObject* p = parent.tryGet();
     if (p != nullptr) {
         o.parent_ = parent;
@@ -185,6 +186,7 @@ void World::attachComponent(GameObject& object, std::unique_ptr<Component> compo
     c.type_ = &type;
     c.hooks_ = type.hooks;
     c.order_ = nextOrder_++;
+    ++structureVersion_;
     object.components_.push_back(std::move(component));
     components_.push_back(&c);
     if (c.hooks_ & HookUpdate) updateList_.push_back(&c);
@@ -241,6 +243,7 @@ void World::propagateActive(GameObject& o)
     bool now = o.activeSelf_ && (p == nullptr || p->activeInHierarchy_);
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
+    ++structureVersion_;
     if (!o.dying_) {
         // Index loops: a hook may add components to this object.
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -299,6 +302,7 @@ void World::releaseObject(GameObject& o)
 {
     for (auto& c : o.components_) c->destroyed_ = true;
     componentsDirty_ = true;
+    ++structureVersion_;
     if (GameObject* p = o.parent_.tryGet()) std::erase(p->children_, o.self_);
     Slot& slot = slots_[o.self_.index()];
     graveyard_.push_back(std::move(slot.object));

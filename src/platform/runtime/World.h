@@ -72,6 +72,11 @@ public:
     // Every live object, in creation order.
     std::vector<ObjRef> objects() const;
     std::size_t objectCount() const { return liveObjects_; }
+    // Grows whenever what the lookups below can find may have changed: an
+    // object created, destroyed, renamed, moved to another parent or (de)activated,
+    // or a component added. Callers keep lookups while it stands still.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    void touchStructure() { ++structureVersion_; }
     // A slash path from a root ("Canvas/Menu/Play"), inactive objects included.
     ObjRef findByPath(std::string_view path) const;
     // The first object with this name, in creation order.
@@ -205,6 +210,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveObjects_ = 0;
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t structureVersion_ = 0;
 
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> updateList_, fixedList_, lateList_;
