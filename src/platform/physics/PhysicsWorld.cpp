@@ -7,7 +7,24 @@ namespace bw {
 
 using namespace detail;
 
-PhysicsWorld::Impl::Impl(World& w) : world(w), dispatcher(&config), bt(&dispatcher, &broadphase, &solver, &config)
+namespace {
+
+// Bullet's contact pools, sized to the game: a level keeps a few contact
+// manifolds (the bus on its ground tiles) where Bullet's defaults reserve
+// 4,096 of each, megabytes cleared at start-up. Beyond the pools Bullet
+// takes memory from the heap, so a busier scene still works.
+btDefaultCollisionConstructionInfo collisionPools()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl(World& w)
+    : world(w), config(collisionPools()), dispatcher(&config), bt(&dispatcher, &broadphase, &solver, &config)
 {
     bt.setGravity(btVector3(0, -9.81, 0));
     bt.setForceUpdateAllAabbs(false);
