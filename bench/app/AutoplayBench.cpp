@@ -4,6 +4,9 @@
 // own, and reports the medians of simulated seconds per wall-clock second and
 // of each process's peak resident memory.
 //   bench_autoplay [RUNS]     (5 by default)
+//   bench_autoplay RUNS --script FILE [--content DIR]
+// plays that scenario instead, on that content (the comparison script,
+// bench/compare.py, plays one fixed scenario on two builds).
 #include "app/App.h"
 #include "platform/runtime/Log.h"
 
@@ -118,31 +121,45 @@ std::string cityPart(const fs::path& scenario)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const fs::path content = fs::path(BUSWAY_SOURCE_DIR) / "content";
+    fs::path content = fs::path(BUSWAY_SOURCE_DIR) / "content";
+    std::string chosen;
+    for (int i = 2; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc || (option != "--script" && option != "--content")) {
+            std::cerr << "usage: bench_autoplay [RUNS] [--script FILE] [--content DIR]\n";
+            return 2;
+        }
+        (option == "--script" ? chosen : content) = argv[i + 1];
+    }
     const fs::path scratch = fs::temp_directory_path() / ("bench_autoplay_" + std::to_string(getpid()));
     fs::create_directories(scratch);
     const fs::path cityScript = scratch / "city.scenario";
     std::ofstream(cityScript) << cityPart(content / "scenarios" / "autoplay.scenario");
 
     struct Variant {
-        const char* name;
+        std::string name;
+        std::vector<std::string> args;  // a fresh save folder is added to a script's
         std::vector<Sample> samples;
     };
-    Variant variants[] = {{"whole game", {}}, {"city bus only", {}}};
-    // Alternated, so that both see the machine alike.
-    for (int i = 0; i < runs; ++i) {
-        std::optional<Sample> whole = playApart({"--headless", "--autoplay", "--log-level", "error"}, content);
-        const fs::path save = scratch / ("save" + std::to_string(i));
-        std::optional<Sample> city = playApart(
-            {"--headless", "--script", cityScript.string(), "--save-dir", save.string(), "--log-level", "error"},
-            content);
-        if (!whole || !city) {
-            fs::remove_all(scratch);
-            return 1;
-        }
-        variants[0].samples.push_back(*whole);
-        variants[1].samples.push_back(*city);
+    std::vector<Variant> variants;
+    if (chosen.empty()) {
+        variants.push_back({"whole game", {"--headless", "--autoplay", "--log-level", "error"}, {}});
+        variants.push_back({"city bus only", {"--headless", "--script", cityScript.string(), "--log-level", "error"}, {}});
+    } else {
+        variants.push_back({fs::path(chosen).filename().string(), {"--headless", "--script", chosen, "--log-level", "error"}, {}});
     }
+    // Alternated, so that all see the machine alike.
+    for (int i = 0; i < runs; ++i)
+        for (Variant& v : variants) {
+            std::vector<std::string> args = v.args;
+            if (args[1] == "--script") args.insert(args.end(), {"--save-dir", (scratch / ("save" + std::to_string(i))).string()});
+            std::optional<Sample> s = playApart(args, content);
+            if (!s) {
+                fs::remove_all(scratch);
+                return 1;
+            }
+            v.samples.push_back(*s);
+        }
     fs::remove_all(scratch);
 
     std::printf("autoplay, median of %d runs, each in a process of its own:\n", runs);
@@ -152,7 +169,7 @@ int main(int argc, char** argv)
             rt.push_back(s.realTime);
             peak.push_back(s.peakMB);
         }
-        std::printf("  %-14s %7.1f simulated s: %6.0fx real time; peak memory %.1f MB\n", v.name,
+        std::printf("  %-14s %7.1f simulated s: %6.0fx real time; peak memory %.1f MB\n", v.name.c_str(),
                     v.samples.front().simulated, median(rt), median(peak));
     }
     return 0;

@@ -1,6 +1,7 @@
 // Cost of one frame of the main menu (its seven balance texts read the
 // store every frame), beside one frame of an empty scene with the same
 // services. Compare the two times for the menu's share of a frame.
+#include "../support/BenchContent.h"
 #include "app/GameSession.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Services.h"
@@ -36,8 +37,8 @@ public:
         store_->setInt("Total_Cash", 123456);
         world_ = std::make_unique<World>();
         installServices(*world_, ServiceOptions{4096, NetworkReachability::ReachableViaLocalAreaNetwork,
-                                                BUSWAY_SOURCE_DIR "/content", true});
-        auto& scenes = world_->addSystem<SceneManager>(*world_, BUSWAY_SOURCE_DIR "/content");
+                                                bench::contentDir(), true});
+        auto& scenes = world_->addSystem<SceneManager>(*world_, bench::contentDir());
         if (menu) scenes.loadNow("MainMenu");
         for (int i = 0; i < 7 * 60; ++i) step();
     }

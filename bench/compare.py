@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Compares this tree's speed and memory with an earlier commit's, on this machine.
+
+Builds the earlier commit in a worktree of its own (build/compare/<commit>) with
+this tree's bench/ folder copied in, so both builds run the same benchmarks, and
+this tree's release preset. Then, for each of --runs rounds, runs every
+benchmark binary and the city autoplay (bench/app/city-autoplay.scenario, in
+bench_autoplay) on both builds, one right after the other, in alternating order. Both builds play
+the earlier commit's content, so only the code differs.
+
+Prints, for each figure, the median of both builds and the median of the
+per-round ratios (earlier / this: above 1 means this tree is faster or
+smaller), with the spread of those ratios, the noise a figure must exceed.
+
+    python3 bench/compare.py [--base COMMIT] [--runs N] [--filter REGEX] [--jobs N]
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BENCHES = ["city", "physics", "runtime", "scene", "menu", "sdk", "store"]
+SCENARIO = ROOT / "bench/app/city-autoplay.scenario"
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, **kw)
+
+
+def prepare_base(commit, jobs):
+    """The earlier commit, with this tree's benchmarks, built."""
+    sha = run(["git", "-C", str(ROOT), "rev-parse", "--short", commit], capture_output=True, text=True).stdout.strip()
+    tree = ROOT / "build/compare" / sha
+    if not tree.exists():
+        run(["git", "-C", str(ROOT), "worktree", "add", "--detach", str(tree), sha])
+    shutil.rmtree(tree / "bench")
+    shutil.copytree(ROOT / "bench", tree / "bench")
+    build(tree, tree / "build/release", jobs)
+    return tree
+
+
+def build(tree, out, jobs):
+    run(["cmake", "-S", str(tree), "-B", str(out), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo"],
+        stdout=subprocess.DEVNULL)
+    targets = ["bench_autoplay"] + [f"bench_{b}" for b in BENCHES]
+    run(["cmake", "--build", str(out), "-j", str(jobs), "--target", *targets], stdout=subprocess.DEVNULL)
+
+
+def bench_figures(binary, content, pattern):
+    """{benchmark name: real time} of one run of a benchmark binary."""
+    env = dict(os.environ, BUSWAY_BENCH_CONTENT=str(content))
+    args = [str(binary), "--benchmark_format=json"]
+    if pattern:
+        args.append(f"--benchmark_filter={pattern}")
+    out = run(args, capture_output=True, text=True, env=env).stdout
+    figures = {}
+    if not out.strip():  # the filter matched none of its benchmarks
+        return figures
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("error_occurred"):
+            sys.exit(f"{binary}: {b['name']}: {b.get('error_message')}")
+        figures[b["name"]] = (b["real_time"], b["time_unit"])
+    return figures
+
+
+def autoplay_figures(binary, content):
+    """Simulated seconds per wall second, peak resident memory (MB) and simulated seconds of one city autoplay."""
+    out = run([str(binary), "1", "--script", str(SCENARIO), "--content", str(content)],
+              capture_output=True, text=True).stdout
+    found = re.search(r"([\d.]+) simulated s: +(\d+)x real time; peak memory ([\d.]+) MB", out)
+    if not found:
+        sys.exit(f"{binary}: unexpected output:\n{out}")
+    return float(found.group(2)), float(found.group(3)), found.group(1)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--base", default="215e849", help="the earlier commit (default: main when the speed work began)")
+    ap.add_argument("--runs", type=int, default=11, help="paired rounds (default 11)")
+    ap.add_argument("--filter", default="", help="only benchmarks matching this regular expression")
+    ap.add_argument("--jobs", type=int, default=6, help="build jobs (default 6)")
+    args = ap.parse_args()
+
+    base = prepare_base(args.base, args.jobs)
+    build(ROOT, ROOT / "build/release", args.jobs)
+    builds = {"base": base / "build/release", "this": ROOT / "build/release"}
+    content = base / "content"
+
+    samples = {}  # figure -> {"base": [...], "this": [...]}
+    units = {}
+
+    def add(name, which, value, unit):
+        samples.setdefault(name, {"base": [], "this": []})[which].append(value)
+        units[name] = unit
+
+    frames_seen = {}
+    for r in range(args.runs):
+        order = ["base", "this"] if r % 2 == 0 else ["this", "base"]
+        for b in BENCHES:
+            for which in order:
+                binary = builds[which] / "bench" / b / f"bench_{b}"
+                for name, (value, unit) in bench_figures(binary, content, args.filter).items():
+                    add(name, which, value, unit)
+        if not args.filter or re.search(args.filter, "autoplay"):
+            for which in order:
+                speed, peak, simulated = autoplay_figures(builds[which] / "bench/app/bench_autoplay", content)
+                frames_seen.setdefault(which, set()).add(simulated)
+                # Time per simulated second, so that the ratio reads like the others'.
+                add("city autoplay, wall ms per simulated s", which, 1000 / speed, "ms")
+                add("city autoplay peak memory", which, peak, "MB")
+        print(f"round {r + 1} of {args.runs} done", file=sys.stderr)
+
+    if frames_seen and frames_seen.get("base") != frames_seen.get("this"):
+        print(f"warning: the autoplay ran different frames: {frames_seen}")
+    width = max(len(n) for n in samples)
+    print(f"{'figure':<{width}}  {'base':>12}  {'this':>12}  {'base/this':>9}  {'ratio spread (quartiles)':>24}")
+    for name, s in samples.items():
+        pairs = [a / b for a, b in zip(s["base"], s["this"]) if b > 0]
+        q = statistics.quantiles(pairs, n=4) if len(pairs) > 1 else [pairs[0]] * 3
+        unit = units[name]
+        print(f"{name:<{width}}  {statistics.median(s['base']):>9.3f} {unit:<2}  {statistics.median(s['this']):>9.3f} "
+              f"{unit:<2}  {statistics.median(pairs):>9.2f}  {q[0]:>11.2f} .. {q[2]:<9.2f}")
+
+
+if __name__ == "__main__":
+    main()
