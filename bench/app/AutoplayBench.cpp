@@ -129,7 +129,10 @@ int main(int argc, char** argv)
             std::cerr << "usage: bench_autoplay [RUNS] [--script FILE] [--content DIR]\n";
             return 2;
         }
-        (option == "--script" ? chosen : content) = argv[i + 1];
+        if (option == "--script")
+            chosen = argv[i + 1];
+        else
+            content = argv[i + 1];
     }
     const fs::path scratch = fs::temp_directory_path() / ("bench_autoplay_" + std::to_string(getpid()));
     fs::create_directories(scratch);
