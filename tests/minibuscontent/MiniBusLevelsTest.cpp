@@ -140,6 +140,11 @@ TEST_P(EveryLevel, PlaysFromTheIntroToTheRewardWithTheScenesButtons)
     EXPECT_EQ(at("Canvas/CompletePanel/Coins").getComponent<Text>()->text(), "500");
     EXPECT_EQ(at("Canvas/CompletePanel/Comp_Level_Coins").getComponent<Text>()->text(), "0");
     for (const auto& line : Log::get().lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+
+    // The panel goes with the tap, so a second tap cannot skip a level.
+    ASSERT_TRUE(press("Canvas/CompletePanel/Next"));
+    EXPECT_FALSE(active("Canvas/CompletePanel"));
+    EXPECT_EQ(CrossSceneState::LevelNo, level + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(0, 5),

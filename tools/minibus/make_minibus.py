@@ -555,16 +555,18 @@ def canvas():
             btn("Decline", [bus_call("Deny_Add"), call("Game_Resume")], id=f"{oid}_decline", text="No thanks")]))
     no_internet = panel("NoInternetPopUp", "no_internet", [
         obj("Text", comps=[{"type": "Text", "text": "No internet connection"}])])
+    # A transition's button takes its panel away, so that a second tap cannot start another.
     pause = panel("PausePanel", "pause_panel", [
-        btn("Resume", [call("Game_Resume")]), btn("Restart", [call("Restart")]),
-        btn("Home", [call("Home_MainMenu_btn")]),
+        btn("Resume", [call("Game_Resume")]),
+        btn("Restart", [call("Restart")], id="pause_restart", hides=["pause_panel"]),
+        btn("Home", [call("Home_MainMenu_btn")], id="pause_home", hides=["pause_panel"]),
         btn("Steering", [call("SteeringControl")]), btn("Touch", [call("ScreenTouch")])])
     complete = panel("CompletePanel", "complete_panel", [
         obj("Title", comps=[{"type": "Text", "text": "Level complete"}]),
         obj("Comp_Level_Coins", id="comp_level_coins", comps=[{"type": "Text", "text": "0"}]),
         obj("Coins", id="coins", comps=[{"type": "Text", "text": "0"}]),
-        btn("Next", [call("Next_Level")]), btn("Restart", [call("Restart")]),
-        btn("Home", [call("Home_MainMenu_btn")])])
+        *[btn(name, [call(op)], id=f"complete_{name.lower()}", hides=["complete_panel"])
+          for name, op in (("Next", "Next_Level"), ("Restart", "Restart"), ("Home", "Home_MainMenu_btn"))]])
     loading = obj("Loading", id="loading", active=False, children=[
         obj("Text", comps=[{"type": "Text", "text": "Loading..."}])])
     black = obj("BPanel", id="bpanel", active=False, comps=[{"type": "Image", "color": [0, 0, 0, 1]}])
