@@ -1,5 +1,10 @@
+// The city-bus level controller: scene set-up, pause and resume, the scene
+// transitions with their loading routines, the engine and control buttons,
+// weather and camera changes, and the terms the stop sequences share. The
+// level intros are in GamePlayIntros.cpp.
 #include "city/GamePlay.h"
 
+#include "city/CityTerms.h"
 #include "core/Ads.h"
 #include "core/SaveKeys.h"
 #include "core/SceneAccess.h"
@@ -18,6 +23,8 @@
 
 namespace bw {
 
+using namespace city;
+
 namespace {
 
 // Devices above this size get interstitials at level changes and in the weather buttons.
@@ -26,27 +33,6 @@ constexpr int kLowEndMB = 2048;
 bool highEnd()
 {
     return device().memoryMB() > kLowEndMB;
-}
-
-void show(ObjRef o)
-{
-    o->setActive(true);
-}
-void hide(ObjRef o)
-{
-    o->setActive(false);
-}
-
-// Walk X with B: the animator bool B of X true and X's path follower on.
-// The intros of levels 1 and 2 find both on the person or a child of it.
-void walkInChildren(ObjRef person, const char* boolName)
-{
-    Animator* a = person->getComponentInChildren<Animator>(true);
-    if (a == nullptr) throw MissingReference("'" + person->path() + "' has no Animator");
-    a->setBool(boolName, true);
-    PathFollower* f = person->getComponentInChildren<PathFollower>(true);
-    if (f == nullptr) throw MissingReference("'" + person->path() + "' has no PathFollower");
-    f->setEnabled(true);
 }
 
 }  // namespace
@@ -157,6 +143,18 @@ GameObject& GamePlay::bus() const
 void GamePlay::placeBus(ObjRef pose) const
 {
     bus().setPose(pose->position(), pose->rotation());
+}
+
+void GamePlay::stopBusEngine() const
+{
+    componentOf<VehicleController>(Bus_Player[CrossSceneState::_index], "VehicleController").stopEngine();
+}
+
+Routine GamePlay::fade()
+{
+    show(Black_P);
+    co_await wait(2);
+    hide(Black_P);
 }
 
 namespace {
@@ -311,11 +309,7 @@ void GamePlay::Restart()
 Routine GamePlay::Restart_Loading()
 {
     show(Loading);
-    withAds([](AdsManager& a) { a.showBannerTopLeft(); });
-    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
-    co_await wait(2);
-    withAds([](AdsManager& a) { a.showInterstitial(); });
-    co_await wait(3);
+    co_await bannersThenInterstitial(true, 3);
     audio().setVolume(1);
     SceneManager::of(world()).loadScene(scenes::GamePlay);
 }
@@ -330,11 +324,7 @@ void GamePlay::Home_MainMenu_btn()
 
 Routine GamePlay::Loading_Home()
 {
-    withAds([](AdsManager& a) { a.showBannerTopLeft(); });
-    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
-    co_await wait(2);
-    withAds([](AdsManager& a) { a.showInterstitial(); });
-    co_await wait(3);
+    co_await bannersThenInterstitial(true, 3);
     audio().setVolume(1);
     SceneManager::of(world()).loadScene(scenes::MainMenu);
 }
@@ -353,25 +343,28 @@ void GamePlay::Next_Level()
 
 Routine GamePlay::NextLevel_Loading()
 {
-    withAds([](AdsManager& a) { a.showBannerTopLeft(); });
-    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
-    co_await wait(2);
-    if (highEnd()) withAds([](AdsManager& a) { a.showInterstitial(); });
-    co_await wait(4);
+    co_await bannersThenInterstitial(highEnd(), 4);
     SceneManager::of(world()).loadScene(scenes::GamePlay);
 }
 
 Routine GamePlay::MainMenu_Loading()
 {
-    withAds([](AdsManager& a) { a.showBannerTopLeft(); });
-    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
-    co_await wait(2);
-    withAds([](AdsManager& a) { a.showInterstitial(); });
-    co_await wait(4);
+    co_await bannersThenInterstitial(true, 4);
     prefs().setInt(keys::main, 1);
     prefs().setInt(keys::Modes, 1);
     co_await wait(4);
     SceneManager::of(world()).loadScene(scenes::MainMenu);
+}
+
+// The shared opening of the four loading routines: the top-left and
+// rectangle banners, 2 s, the interstitial (when asked for), then the wait.
+Routine GamePlay::bannersThenInterstitial(bool interstitial, double thenWait)
+{
+    withAds([](AdsManager& a) { a.showBannerTopLeft(); });
+    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
+    co_await wait(2);
+    if (interstitial) withAds([](AdsManager& a) { a.showInterstitial(); });
+    co_await wait(thenWait);
 }
 
 // ---- engine and other buttons -----------------------------------------------------
@@ -538,246 +531,6 @@ void GamePlay::cameraSteps()
         show(BusMirrors[index]);
         if (Rainweather) rainDrops().setEnabled(false);
     }
-}
-
-// ---- level intros -----------------------------------------------------------------
-
-void GamePlay::openDoors()
-{
-    BusDoors[CrossSceneState::_index]->setTrigger("Open");
-    BusDoorSound->play();
-}
-
-void GamePlay::closeDoors()
-{
-    BusDoorSound->play();
-    BusDoors[CrossSceneState::_index]->setTrigger("Close");
-    BusDoors[CrossSceneState::_index]->resetTrigger("Open");
-}
-
-void GamePlay::handOver(long long timeline)
-{
-    show(StartEngine);
-    show(Camera_Rig);
-    hide(TimeLine[timeline]);
-    BusAudioListener[CrossSceneState::_index]->setEnabled(true);
-}
-
-Routine GamePlay::Level01()
-{
-    show(TimeLine[0]);
-    co_await wait(24);
-    show(Black_P);
-    co_await wait(2);
-    hide(Black_P);
-    handOver(0);
-    show(Parking[0]);
-    show(Traffic[3]);
-}
-
-Routine GamePlay::Level02()
-{
-    const int index = CrossSceneState::_index;
-    show(TimeLine[2]);
-    show(Peoples[34]);
-    co_await wait(10);
-
-    show(Black_P);
-    for (auto& walker : PickPersonsL2) walker->path = BusWaypoints[index];
-    co_await wait(2);
-
-    show(BusRoofPickTimeline[index]);
-    co_await wait(1);
-
-    hide(Black_P);
-    for (int i = 1; i <= 6; ++i) hide(Bus_Sitting2[i]);
-    co_await wait(2);
-
-    BusDoors[index]->setTrigger("Open");
-    BusDoorSound->play();
-    co_await wait(2.5);
-
-    walkInChildren(Peoples[15], "Good_Boy");
-    walkInChildren(Peoples[16], "Cheap_Officer");
-    walkInChildren(Peoples[17], "Gooda_Baba");
-    walkInChildren(Peoples[18], "Girl_14_Walk");
-    walkInChildren(Peoples[19], "Girl_13_Walk");
-    walkInChildren(Peoples[20], "Man_13_Walk");
-    co_await wait(17.5);
-
-    closeDoors();
-    hide(Traffic[0]);
-    show(Traffic[1]);
-    show(Black_P);
-    co_await wait(2);
-
-    show(Traffic[3]);
-    show(Traffic[4]);
-    hide(Black_P);
-    hide(BusRoofPickTimeline[index]);
-    show(BusRoofGirls[index]);
-    BusDoors[index]->resetTrigger("Close");
-    handOver(2);
-    show(Arrows[1]);
-    show(Level_CheckPoints[1]);
-    co_await wait(3);
-
-    show(Instructions[0]);
-}
-
-Routine GamePlay::Level03()
-{
-    const int index = CrossSceneState::_index;
-    show(Traffic[3]);
-    show(Traffic[4]);
-    show(TimeLine[4]);
-    co_await wait(4);
-
-    show(Black_P);
-    co_await wait(2);
-
-    hide(Black_P);
-    show(Peoples[34]);
-    co_await wait(3);
-
-    show(Black_P);
-    for (auto& walker : PickPersonsL3) walker->path = BusWaypoints[index];
-    co_await wait(2);
-
-    hide(Black_P);
-    openDoors();
-    co_await wait(2);
-
-    walkInChildren(Peoples_L3[0], "Smart_Girl_L3");
-    walkInChildren(Peoples_L3[1], "Pencil_lady_L3");
-    walkInChildren(Peoples_L3[2], "T-Pose_L3");
-    walkInChildren(Peoples_L3[3], "Brown_Eyes_Girl_L3");
-    walkInChildren(Peoples_L3[4], "Cute_lady_L3");
-    walkInChildren(Peoples_L3[5], "Cheap_Officer_L3");
-    walkInChildren(Peoples_L3[6], "Gooda_Baba_L3");
-    walkInChildren(Peoples_L3[7], "Girl_14_L3");
-    co_await wait(13);
-
-    closeDoors();
-    co_await wait(2);
-
-    BusDoors[index]->resetTrigger("Close");
-    show(Black_P);
-    co_await wait(2);
-
-    hide(Black_P);
-    handOver(4);
-    show(Arrows[3]);
-    show(Level_CheckPoints[2]);
-    show(Peoples[34]);
-}
-
-namespace {
-
-// Walk X with B, the animator and the follower on X itself.
-void walkSelf(ObjRef person, const char* boolName)
-{
-    componentOf<Animator>(person, "Animator").setBool(boolName, true);
-    componentOf<PathFollower>(person, "PathFollower").setEnabled(true);
-}
-
-}  // namespace
-
-Routine GamePlay::Level04()
-{
-    const int index = CrossSceneState::_index;
-    show(TimeLine[6]);
-    show(Peoples[34]);
-    co_await wait(3);
-
-    show(Black_P);
-    co_await wait(2);
-
-    hide(Black_P);
-    co_await wait(4);
-
-    show(Black_P);
-    co_await wait(2);
-
-    hide(Black_P);
-    openDoors();
-    for (auto& walker : PickPersonsL4) walker->path = BusWaypoints[index];
-    co_await wait(2);
-
-    walkSelf(Peoples_L4[9], "Man_11");
-    walkSelf(Peoples_L4[10], "Girl_13");
-    walkSelf(Peoples_L4[11], "T-Pose");
-    walkSelf(Peoples_L4[12], "Brown_Eyes_Gir");
-    walkSelf(Peoples_L4[13], "Pencil_lady");
-    walkSelf(Peoples_L4[14], "Smart_Girl");
-    walkSelf(Peoples_L4[15], "Man_12");
-    walkSelf(Peoples_L4[16], "Girl_14");
-    co_await wait(10);
-
-    show(Traffic[3]);
-    closeDoors();
-    co_await wait(3);
-
-    BusDoors[index]->resetTrigger("Close");
-    show(Black_P);
-    co_await wait(2);
-
-    hide(Black_P);
-    hide(Traffic[0]);
-    show(Traffic[1]);
-    handOver(6);
-    show(Arrows[4]);
-    show(Level_CheckPoints[3]);
-    show(Parking[7]);
-}
-
-Routine GamePlay::Level05()
-{
-    const int index = CrossSceneState::_index;
-    show(Traffic[3]);
-    Directional_Light->setEnabled(false);
-    show(TimeLine[8]);
-    co_await wait(2);
-
-    show(Black_P);
-    co_await wait(2);
-
-    hide(Black_P);
-    co_await wait(4);
-
-    show(Black_P);
-    for (auto& walker : PickPersonsL5) walker->path = BusWaypoints[index];
-    co_await wait(2);
-
-    hide(Black_P);
-    show(Traffic[0]);
-    hide(Traffic[1]);
-    openDoors();
-    co_await wait(2);
-
-    // A failing passenger ends the loop; the intro goes on with its wait.
-    failureEndsStepSilently([&] {
-        for (auto& passenger : Peoples_L5) {
-            passenger->setBool("Animator_L5", true);
-            componentOf<PathFollower>(passenger.object(), "PathFollower").setEnabled(true);
-        }
-    });
-    co_await wait(11);
-
-    closeDoors();
-    co_await wait(3);
-
-    BusDoors[index]->resetTrigger("Close");
-    show(Black_P);
-    co_await wait(2);
-
-    hide(Black_P);
-    hide(Traffic[0]);
-    show(Traffic[1]);
-    handOver(8);
-    show(Arrows[5]);
-    show(Level_CheckPoints[4]);
-    show(Parking[8]);
 }
 
 }  // namespace bw

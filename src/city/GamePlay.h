@@ -1,6 +1,6 @@
 #pragma once
-// The city-bus level controller of scene "GamePlay": five levels in one
-// city. At start it activates the garage's bus Bus_Player[_index] and the
+// The city-bus level controller of scene "GamePlay" (GamePlay.cpp; its level
+// intros in GamePlayIntros.cpp): five levels in one city. At start it activates the garage's bus Bus_Player[_index] and the
 // level root Levels[LevelNo], places the bus, tunes the driving camera and
 // runs the level's intro (Level01 to Level05). Then it is the buttons'
 // operations: pause, resume, restart, next level, home, engine, control
@@ -163,6 +163,10 @@ public:
     GameObject& bus() const;
     // Copies position and rotation of pose onto the bus being driven.
     void placeBus(ObjRef pose) const;
+    // Stops the engine of Bus_Player[_index].
+    void stopBusEngine() const;
+    // The black fade: show Black_P, wait 2 s, hide it.
+    Routine fade();
 
 private:
     void setUp();
@@ -182,10 +186,11 @@ private:
     Routine Loading_Home();
     Routine NextLevel_Loading();
     Routine MainMenu_Loading();
+    Routine bannersThenInterstitial(bool interstitial, double thenWait);
     Routine EngineStart();
     Routine Controles();
 
-    // Intro terms.
+    // Intro terms (GamePlayIntros.cpp).
     void openDoors();
     void closeDoors();
     void handOver(long long timeline);

@@ -1,5 +1,6 @@
 #pragma once
-// The trigger handler on the root of each city bus. Volumes along the
+// The trigger handler on the root of each city bus (Player.cpp; the stop
+// sequences in PlayerStops.cpp). Volumes along the
 // route carry tags; entering one passes a checkpoint, retunes the bus's
 // power, starts an animal or pedestrian event, fails the level or starts
 // one of the twelve stop sequences (boarding, events, and the final stop
@@ -27,6 +28,8 @@
 #include "platform/runtime/World.h"
 #include "platform/ui/Text.h"
 
+#include <span>
+
 namespace bw {
 
 class GamePlay;
@@ -53,11 +56,27 @@ public:
 
     static void bind(Binder<Player>& b);
 
+    // A routine and the name it is started under.
+    struct NamedRoutine {
+        const char* name = nullptr;
+        Routine (Player::*start)() = nullptr;
+    };
+    // One row of the trigger table: the volume tag; the drag of a stop entry
+    // (0: none); the row's own steps (may be null); the routine it starts.
+    struct TriggerRow {
+        const char* tag;
+        double stopDrag;
+        void (*steps)(Player&, GameObject& volume);
+        NamedRoutine routine = {};
+    };
+    // The rows in the order they are tested on every entry.
+    static std::span<const TriggerRow> triggerTable();
+
 private:
     GamePlay& gp() const { return GamePlay_Ref.get(); }
     Rigidbody& body() const;
     void setPower(double torque, double maxSpeed);
-    void stopEntry(GameObject& volume, double drag);
+    static void torqueZone(Player& p, GameObject& volume);
 
     Routine L_Fail();
     Routine Goat();
@@ -83,11 +102,12 @@ private:
     void timelineOn(long long k);
     void handBack();
     bool busPresent(int bus) const;
-    void walk(ObjRef who, const std::string& boolName);
+    // Shows every passenger of the set and walks each with "Walk".
+    void showAndWalk(const ObjList& passengers);
     // The shared end of the five final stops: the level content goes, then,
     // after the waits between them, the panel with the reward.
-    void hideLevel(int k, bool hideTraffic);
-    void showComplete(bool lastLevel);
+    Routine completeLevel(int k, bool trafficToo, bool lastLevel);
+    Routine stopUnderCover(bool busCameraToo, bool trafficToo);
 };
 
 }  // namespace bw

@@ -142,29 +142,35 @@ TEST_F(City, FailVolumeEnteredTwiceFailsTwice)
     EXPECT_EQ(interstitials() - before, 2);
 }
 
-TEST_F(City, StopVolumesHoldTheBusHideThemselvesAndStartTheirSequence)
+TEST_F(City, VolumesStartTheirRoutinesAndStopVolumesHoldTheBusAndHideThemselves)
 {
+    // Every tag that starts a routine, in the order the trigger table tests them;
+    // a drag of 0 is no stop entry (the bus keeps its drag, the volume stays).
     struct Case {
         const char* tag;
-        const char* sequence;
+        const char* routine;
         double drag;
     };
-    const Case cases[] = {{"LevelOne", "Level_01", 8}, {"Level_One", "Level01", 8},
+    const Case cases[] = {{"Fail_Level", "L_Fail", 0},
+                          {"LevelOne", "Level_01", 8}, {"Level_One", "Level01", 8},
                           {"Level_Two", "Level_02", 8}, {"Level_Two2", "Level_2", 8},
-                          {"LevelTwo", "Level02", 8}, {"Level_Three_Animation", "Level03_Animation", 8},
-                          {"Level_Three", "Level_03", 8}, {"LevelThree", "Level03", 8},
+                          {"LevelTwo", "Level02", 8}, {"Level_Three", "Level_03", 8},
+                          {"LevelThree", "Level03", 8}, {"Level_Three_Animation", "Level03_Animation", 8},
                           {"Level_Four", "Level_04", 5}, {"LevelFour", "Level04", 8},
-                          {"Level_Five", "Level_05", 8}, {"LevelFive", "Level05", 8}};
+                          {"Level_Five", "Level_05", 8}, {"LevelFive", "Level05", 8},
+                          {"Goat_run", "Goat", 0}, {"Girl_Run", "Girll_Run", 0}, {"Girl", "GirlFall", 0}};
     boot();
     build(0, 2);
     frames(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
+        body().drag = 1;
         Collider& v = volume(c.tag);
+        if (std::string(c.tag) == "Girl") animated(v.object());
         driven().onTriggerEnter(v);
-        EXPECT_EQ(body().drag, c.drag);
-        EXPECT_FALSE(v.gameObject().activeSelf());
-        EXPECT_TRUE(driven().isRoutineRunning(c.sequence));
+        EXPECT_EQ(body().drag, c.drag > 0 ? c.drag : 1);
+        EXPECT_EQ(v.gameObject().activeSelf(), c.drag == 0);
+        EXPECT_EQ(driven().runningRoutines(), std::vector<std::string>{c.routine});
         driven().stopAllRoutines();
     }
     // The second boarding stop of level 1 sends its last three walkers to this bus's door.
