@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -131,7 +132,19 @@ TEST_P(EveryLevel, PlaysFromTheIntroToTheRewardWithTheScenesButtons)
     ASSERT_TRUE(active("Canvas/CompletePanel"));
     EXPECT_EQ(met, (std::vector<int>{2 * level + 1, 2 * level + 2})) << "the level's offers, in order";
 
+    // The voice lines along the route played, and the bus went through the barrier, which closed behind it.
+    static const std::vector<std::vector<int>> kVoices{{0, 2}, {1}, {0}, {1}, {2}};
+    for (int i = 0; i < 3; ++i) {
+        const bool heard = std::find(kVoices[level].begin(), kVoices[level].end(), i) != kVoices[level].end();
+        EXPECT_EQ(gp->AciveSounds[i]->activeSelf(), heard) << "voice line " << i;
+    }
     const std::string root = "Levels/Level0" + std::to_string(level + 1);
+    if (level == 1 || level == 3) {
+        const Animator& barrier = *at(root + "/Barrier").getComponent<Animator>();
+        EXPECT_TRUE(barrier.getBool("Close"));
+        EXPECT_FALSE(barrier.getBool("Open"));
+        EXPECT_EQ(bus->Gate, at(root + "/Barrier").ref()) << "the bus never went through the barrier";
+    }
     EXPECT_FALSE(at(root + "/MiddleStop").activeSelf());
     EXPECT_FALSE(at(root + "/EndStop").activeSelf());
     EXPECT_EQ(seated(), kBoarders[level]);

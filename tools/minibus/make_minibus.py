@@ -33,8 +33,10 @@ DOOR = (1.3, 2.4)            # the door in the bus's frame (x right, z forward)
 ROUTE_END_Z = 310.0
 
 # Along each route (z): offers and gates, the stops and where the stop puts the bus.
+# A gate lies well past its offer, so that the reward of a watched ad (a second
+# after it) comes before the bus gets there.
 OFFER_Z = (40.0, 180.0)
-GATE_Z = (70.0, 210.0)
+GATE_Z = (95.0, 235.0)
 MIDDLE_Z = 130.0
 END_Z = 270.0
 RESUME_Z = 140.0             # where level 2 waits after its middle stop
@@ -229,7 +231,7 @@ def level0():
              pose("LevelPosition", 1, "EndStopPose", x, END_Z + 2.0)]
     kids += stops(0, x, MIDDLE_Z + 2.0, END_Z + 2.0) + offers(0, x)
     kids += route_furniture(0, x, [0], [0])
-    kids += [volume("VoiceWeather", "WhetherSound", x, 20.0), volume("VoiceNear", "weareneardestination", x, 240.0)]
+    kids += [volume("VoiceWeather", "WhetherSound", x, 20.0), volume("VoiceNear", "weareneardestination", x, 252.0)]
     # The intro: five passengers board at the start, the host walks off.
     kids += boarding("MiniBus_P_L1", [f"Boarding{i}" for i in range(5)], "Animator_SL1", x, 0.0,
                      PASSENGER_TAGS[0], "l0_board", people_index=26)
@@ -260,7 +262,7 @@ def level1():
              pose("LevelPosition", 3, "EndStopPose", x, END_Z + 2.0)]
     kids += stops(1, x, MIDDLE_Z + 2.0, END_Z + 2.0) + offers(1, x)
     kids += route_furniture(1, x, [1], [1])
-    kids += [volume("VoiceJourney", "EnjoyTheJourney", x, 25.0), barrier("Barrier", x, 100.0)]
+    kids += [volume("VoiceJourney", "EnjoyTheJourney", x, 25.0), barrier("Barrier", x, 115.0)]
     # Eight boarders: seven on their own and a couple, who count as one of OtherPeoples.
     kids += boarding("MiniBus_P_L2", [f"Boarding{i}" for i in range(6)], "L2_Start_Walk", x, 0.0,
                      PASSENGER_TAGS[1], "l1_board", people_index=31)
@@ -320,7 +322,7 @@ def level3():
              pose("LevelPosition", 7, "EndStopPose", x, END_Z + 2.0)]
     kids += stops(3, x, MIDDLE_Z + 2.0, END_Z + 2.0) + offers(3, x)
     kids += route_furniture(3, x, [4], [4])
-    kids += [volume("VoiceJourney", "EnjoyTheJourney", x, 25.0), barrier("Barrier", x, 230.0)]
+    kids += [volume("VoiceJourney", "EnjoyTheJourney", x, 25.0), barrier("Barrier", x, 160.0)]
     kids.append(person(22, "StreetBand", (x + 8, 0, 8.0), active=False))
     kids.append(person(23, "StreetDancers", (x + 9, 0, 12.0), active=False))
     kids.append(person(24, "MorningWalkers", (x + 8, 0, 16.0), active=True))
@@ -342,7 +344,7 @@ def level4():
              pose("LevelPosition", 9, "EndStopPose", x, END_Z + 2.0)]
     kids += stops(4, x, MIDDLE_Z + 2.0, END_Z + 2.0) + offers(4, x)
     kids += route_furniture(4, x, [5], [5])
-    kids.append(volume("VoiceNear", "weareneardestination", x, 240.0))
+    kids.append(volume("VoiceNear", "weareneardestination", x, 252.0))
     kids.append(person(17, "EndStopWaiting", (x + 8, 0, END_Z), active=True))
     kids.append(person(18, "EndStopGreeting", (x + 8, 0, END_Z + 4), active=False))
     kids.append(person(19, "Porters", (x + 9, 0, END_Z - 6), active=True))
