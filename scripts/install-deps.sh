@@ -7,6 +7,8 @@ packages=(
   nlohmann-json3-dev libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
+  libsdl2-dev libimgui-dev libepoxy-dev libstb-dev
+  libegl-mesa0 libgl1-mesa-dri libegl-dev fonts-dejavu-core
   python3
   dpkg-dev file desktop-file-utils   # the Debian package: its library dependencies, its desktop entry
 )

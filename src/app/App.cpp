@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/FrontEnd.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
 
@@ -80,7 +81,6 @@ void runFrames(GameSession& session, long long frames)
 
 int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
 {
-    if (!options.headless) err << "busway: the windowed mode is not built yet; running headless\n";
     LogCapture capture(err, options.logLevel);
 
     std::optional<Scenario> scenario;
@@ -115,14 +115,39 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
         return kExitUsage;
     }
 
+    // The window, or (headless) an offscreen screen only for the screenshot.
+    if (!options.headless || options.screenshot) {
+        FrontEndOptions screen;
+        screen.window = {options.windowWidth, options.windowHeight, options.fullscreen, options.headless};
+        screen.drawEveryFrame = !options.headless;
+        screen.record = options.record;
+        try {
+            session->setFrontEnd(std::make_unique<FrontEnd>(*session, screen));
+        } catch (const std::exception& e) {
+            err << fmt::format("busway: cannot open the window: {}\n", e.what());
+            return kExitFailed;
+        }
+    }
+
     int code = kExitOk;
     if (scenario) {
         ScenarioContext context(*session, out);
         code = scenario->run(context);
         if (code == kExitOk)
             out << fmt::format("scenario passed: {} steps, {} frames\n", scenario->steps().size(), session->frames());
+    } else if (!options.headless) {
+        // Without a display nobody can close the window: the frame cap holds.
+        session->frontEnd()->play(options.framesGiven || !render::displayAvailable() ? options.frames : 0);
     } else {
         runFrames(*session, options.frames);
+    }
+    if (options.screenshot && code == kExitOk) {
+        try {
+            session->frontEnd()->screenshot(*options.screenshot);
+        } catch (const std::exception& e) {
+            err << fmt::format("busway: --screenshot: {}\n", e.what());
+            code = kExitFailed;
+        }
     }
     session.reset();  // ends the scene and makes the saves durable
     return code;

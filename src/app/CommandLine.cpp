@@ -91,13 +91,20 @@ const char* buswayVersion() { return BUSWAY_VERSION; }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchDefaults& defaults)
 {
-    CLI::App app{"Busway, the bus-driving game. No window front end is built yet: it always runs headless.", kProgram};
+    CLI::App app{"Busway, the bus-driving game: a window to play in, or headless scenarios.", kProgram};
     app.allow_extras();  // unknown words are reported below, in one line
     app.set_version_flag("--version", fmt::format("{} {}", kProgram, buswayVersion()), "Print the version and exit");
 
     AppOptions o;
-    std::string saveDir, memory, network, clock, script, logLevel, content, frames, ads, consent;
-    app.add_flag("--headless", o.headless, "Run without a window (the only mode built so far)");
+    std::string saveDir, memory, network, clock, script, logLevel, content, frames, ads, consent, window, record,
+        screenshot;
+    app.add_flag("--headless", o.headless, "Run without a window");
+    app.add_option("--window", window, "Size of the window in pixels, WxH")->default_str("1280x720")->type_name("WxH");
+    app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen (F11 toggles)");
+    app.add_option("--record", record, "Write the play's mouse, keys and focus changes as a scenario to FILE")
+        ->type_name("FILE");
+    app.add_option("--screenshot", screenshot, "Write a PNG of the last frame (after --frames or the scenario)")
+        ->type_name("FILE");
     app.add_option("--save-dir", saveDir, "Where the saved preferences live")
         ->default_str(defaults.saveDir.string())
         ->type_name("DIR");
@@ -215,6 +222,28 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
         const auto n = boundedInteger(frames, 1, std::numeric_limits<long long>::max(), "--frames", "of frames", error);
         if (!n) return {std::nullopt, kExitUsage, error};
         o.frames = *n;
+        o.framesGiven = true;
+    }
+    if (given("--window")) {
+        const std::size_t x = window.find('x');
+        const auto w = x == std::string::npos ? std::nullopt : parseInteger(window.substr(0, x));
+        const auto h = x == std::string::npos ? std::nullopt : parseInteger(window.substr(x + 1));
+        if (!w || !h || *w < 160 || *h < 120 || *w > 7680 || *h > 4320)
+            return {std::nullopt, kExitUsage,
+                    errorLine("--window", fmt::format("'{}' is not a size WxH from 160x120 to 7680x4320", window))};
+        o.windowWidth = static_cast<int>(*w);
+        o.windowHeight = static_cast<int>(*h);
+    }
+    if (given("--record")) {
+        if (record.empty()) return {std::nullopt, kExitUsage, errorLine("--record", "the file name is empty")};
+        if (o.headless) return {std::nullopt, kExitUsage, errorLine("--record", "records play in the window; not with --headless")};
+        if (o.script)
+            return {std::nullopt, kExitUsage, errorLine("--record", "records a person's play; not with --script or --autoplay")};
+        o.record = record;
+    }
+    if (given("--screenshot")) {
+        if (screenshot.empty()) return {std::nullopt, kExitUsage, errorLine("--screenshot", "the file name is empty")};
+        o.screenshot = screenshot;
     }
     return {std::move(o), kExitOk, {}};
 }

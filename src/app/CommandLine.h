@@ -40,6 +40,15 @@ struct AppOptions {
     sdk::SimulationSettings sdk;
     // Cap on the frames of a run without a script (each frame 1/60 s).
     long long frames = kDefaultFrames;
+    bool framesGiven = false;  // --frames was given: a windowed play ends after them too
+
+    // The window (--window WxH, --fullscreen); with no display it is drawn offscreen.
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    // --record: the play's input written as a scenario; --screenshot: a PNG of the last frame.
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> screenshot;
 
     static constexpr long long kDefaultFrames = 60 * 60;  // one minute of play
 };

@@ -2,6 +2,7 @@
 
 #include "ads/RegisterAds.h"
 #include "app/DemoCounter.h"
+#include "app/FrontEnd.h"
 #include "core/CrossSceneState.h"
 #include "city/RegisterCity.h"
 #include "core/RegisterCore.h"
@@ -97,6 +98,7 @@ void GameSession::releaseGlobals()
 
 GameSession::~GameSession()
 {
+    frontEnd_.reset();
     // Every object goes with its onDestroy, so scripts may save on the way out.
     for (const ObjRef root : world_->roots()) world_->destroyImmediate(root);
     world_.reset();
@@ -108,6 +110,12 @@ GameSession::~GameSession()
 void GameSession::step()
 {
     world_->step(kFrameSeconds);
+    if (frontEnd_) frontEnd_->frameDone();
+}
+
+void GameSession::setFrontEnd(std::unique_ptr<FrontEnd> frontEnd)
+{
+    frontEnd_ = std::move(frontEnd);
 }
 
 bool GameSession::quitRequested() const

@@ -13,6 +13,8 @@
 
 namespace bw {
 
+class FrontEnd;
+
 class GameSession {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -44,6 +46,11 @@ public:
     void setAppPaused(bool paused);
     double volume() const;
 
+    // The window the game is drawn in, when it has one; it sees each frame
+    // once the frame has run. Set before the first frame.
+    FrontEnd* frontEnd() const { return frontEnd_.get(); }
+    void setFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
+
 private:
     // The store and the clock the game's scripts reach through globals.
     void releaseGlobals();
@@ -52,6 +59,7 @@ private:
     std::unique_ptr<World> world_;
     WallClock clock_;
     SceneManager* scenes_ = nullptr;
+    std::unique_ptr<FrontEnd> frontEnd_;  // goes first: its GL resources need no world
 };
 
 // Registers the program's own script classes (the demo scene's).

@@ -18,6 +18,7 @@ ScenarioRegistry ScenarioRegistry::withBuiltins()
     addPlayerCommands(r);
     addObjectCommands(r);
     addPointerCommands(r);
+    addScreenCommands(r);
     addDriveCommands(r);
     addAdCommands(r);
     addStateConditions(r);

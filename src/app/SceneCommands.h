@@ -6,5 +6,6 @@ class ScenarioRegistry;
 
 void addObjectCommands(ScenarioRegistry& registry);   // show, hide
 void addPointerCommands(ScenarioRegistry& registry);  // pointer down|move|up, touches
+void addScreenCommands(ScenarioRegistry& registry);   // key, click, screen, screenshot
 
 }  // namespace bw

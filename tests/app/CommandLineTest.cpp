@@ -22,6 +22,22 @@ TEST(CommandLine, DefaultsComeFromTheMachine)
     EXPECT_EQ(o.logLevel, LogLevel::Info);
     EXPECT_EQ(o.contentDir, "/content/default");
     EXPECT_EQ(o.frames, AppOptions::kDefaultFrames);
+    EXPECT_EQ(o.windowWidth, 1280);
+    EXPECT_EQ(o.windowHeight, 720);
+    EXPECT_FALSE(o.fullscreen);
+}
+
+TEST(CommandLine, WindowOptionsAreRead)
+{
+    const CommandLine line =
+        parseCommandLine({"--window", "800x600", "--fullscreen", "--record", "p.scenario", "--screenshot", "s.png"}, kDefaults);
+    ASSERT_TRUE(line.options) << line.message;
+    const AppOptions& o = *line.options;
+    EXPECT_EQ(o.windowWidth, 800);
+    EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.record, "p.scenario");
+    EXPECT_EQ(o.screenshot, "s.png");
 }
 
 TEST(CommandLine, EveryOptionIsRead)
@@ -79,6 +95,13 @@ TEST(CommandLine, BadValuesGiveOneLineAndExitTwo)
         {{"stray"}, "busway: unexpected argument 'stray'"},
         {{"--network"}, "busway: --network: *"},
         {{"--network", "--frames", "1"}, "busway: --network: needs a value before --frames"},
+        {{"--window", "1280"}, "busway: --window: '1280' is not a size WxH from 160x120 to 7680x4320"},
+        {{"--window", "100x100"}, "busway: --window: '100x100' is not a size WxH from 160x120 to 7680x4320"},
+        {{"--window", "800x600x2"}, "busway: --window: '800x600x2' is not a size WxH from 160x120 to 7680x4320"},
+        {{"--record", "play.scenario", "--headless"}, "busway: --record: records play in the window; not with --headless"},
+        {{"--record", "p.scenario", "--autoplay"},
+         "busway: --record: records a person's play; not with --script or --autoplay"},
+        {{"--screenshot", ""}, "busway: --screenshot: the file name is empty"},
     };
     for (const BadCase& c : cases) {
         const RunResult r = runBuswayWith(c.args, kDefaults);
@@ -100,7 +123,8 @@ TEST(CommandLine, HelpListsEveryOption)
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     for (const char* option : {"--headless", "--save-dir", "--memory-mb", "--network", "--clock", "--script",
-                               "--log-level", "--content", "--frames", "--help"})
+                               "--log-level", "--content", "--frames", "--window", "--fullscreen", "--record",
+                               "--screenshot", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -123,14 +147,6 @@ TEST(CommandLine, UnusableContentExitsTwo)
         runBuswayWith({"--headless", "--content", (dir / "nothing").string()}, testDefaults(dir / "saves"));
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "busway: cannot load the content: " + (dir / "nothing/build.json").string() + ": cannot open the file\n");
-}
-
-TEST(CommandLine, WithoutHeadlessSaysSoAndRunsHeadless)
-{
-    TempDir dir;
-    const RunResult r = runBuswayWith({"--frames", "2", "--content", BUSWAY_SOURCE_DIR "/content"}, testDefaults(dir / "saves"));
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(lines(r.err).front(), "busway: the windowed mode is not built yet; running headless");
 }
 
 TEST(CommandLine, UnreadableScriptExitsTwo)

@@ -2,6 +2,12 @@
 
 namespace bw {
 
+void Camera::onEnable()
+{
+    static std::uint64_t switchedOn = 0;
+    enabledOrder_ = ++switchedOn;
+}
+
 void Camera::bind(Binder<Camera>& b)
 {
     b.field("nearClipPlane", &Camera::nearClipPlane)

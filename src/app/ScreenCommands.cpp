@@ -1,0 +1,104 @@
+// Commands for what a person does in the window, so a recorded play replays
+// headless: keys, clicks on the interface, the screen's size, and
+// screenshots of what the window shows.
+#include "app/FrontEnd.h"
+#include "app/SceneCommands.h"
+#include "app/ScenarioContext.h"
+#include "app/ScenarioRegistry.h"
+#include "platform/input/Input.h"
+#include "render/PlayerInput.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace bw {
+
+namespace {
+
+Input& screenInput(ScenarioContext& c)
+{
+    Input* in = c.world().system<Input>();
+    if (in == nullptr) ScenarioContext::fail("this game has no pointer input installed");
+    return *in;
+}
+
+double number(TokenCursor& words, const char* what)
+{
+    const Token& t = words.next(what);
+    const auto v = t.quoted ? std::nullopt : parseNumber(t.text);
+    if (!v || !std::isfinite(*v)) words.fail(fmt::format("expected {} as a number, found '{}'", what, t.text));
+    return *v;
+}
+
+Action parseKey(TokenCursor& words, const ScenarioRegistry&)
+{
+    const Token& what = words.next("'down' or 'up'");
+    if (what.quoted || (what.text != "down" && what.text != "up"))
+        words.fail(fmt::format("expected 'down' or 'up', found '{}'", what.text));
+    const bool down = what.text == "down";
+    const Token& name = words.next("a key");
+    const auto key = name.quoted ? std::nullopt : render::parseGameKey(name.text);
+    if (!key)
+        words.fail(fmt::format("'{}' is not one of up, down, left, right, space, escape, w, a, s, d", name.text));
+    const render::GameKey k = *key;
+    return [down, k](ScenarioContext& c) {
+        auto& driver = render::KeyboardDriver::of(c.world());
+        if (down) driver.keyDown(k); else driver.keyUp(k);
+    };
+}
+
+Action parseClick(TokenCursor& words, const ScenarioRegistry&)
+{
+    const double x = number(words, "the click's x in screen pixels");
+    const double y = number(words, "the click's y in screen pixels");
+    return [x, y](ScenarioContext& c) {
+        const Input& in = screenInput(c);
+        render::clickScreen(c.world(), in.screenWidth(), in.screenHeight(), x, y);
+    };
+}
+
+Action parseScreen(TokenCursor& words, const ScenarioRegistry&)
+{
+    const double w = number(words, "the screen's width in pixels");
+    const double h = number(words, "the screen's height in pixels");
+    if (w < 1 || h < 1) words.fail(fmt::format("a screen of {}x{} pixels cannot be used", w, h));
+    return [w, h](ScenarioContext& c) { screenInput(c).setScreenSize(w, h); };
+}
+
+Action parseScreenshot(TokenCursor& words, const ScenarioRegistry&)
+{
+    const std::string file = words.next("a PNG file").text;
+    return [file](ScenarioContext& c) {
+        GameSession& session = c.session();
+        if (session.frontEnd() == nullptr) {
+            // Headless: a screen drawn offscreen only for screenshots, the size of the input's screen.
+            const Input& in = screenInput(c);
+            FrontEndOptions screen;
+            screen.window = {static_cast<int>(in.screenWidth()), static_cast<int>(in.screenHeight()), false, true};
+            screen.drawEveryFrame = false;
+            try {
+                session.setFrontEnd(std::make_unique<FrontEnd>(session, screen));
+            } catch (const std::exception& e) {
+                ScenarioContext::fail(fmt::format("screenshot: cannot draw offscreen: {}", e.what()));
+            }
+        }
+        try {
+            session.frontEnd()->screenshot(file);
+        } catch (const std::exception& e) {
+            ScenarioContext::fail(fmt::format("screenshot: {}", e.what()));
+        }
+    };
+}
+
+}  // namespace
+
+void addScreenCommands(ScenarioRegistry& r)
+{
+    r.addCommand("key", parseKey);
+    r.addCommand("click", parseClick);
+    r.addCommand("screen", parseScreen);
+    r.addCommand("screenshot", parseScreenshot);
+}
+
+}  // namespace bw

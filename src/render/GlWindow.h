@@ -1,0 +1,69 @@
+#pragma once
+// The window the game is drawn in: SDL2 with an OpenGL 3.3 core context.
+// Without a display (no DISPLAY or WAYLAND_DISPLAY), or when asked for an
+// offscreen one, SDL's offscreen driver gives the same context on an EGL
+// pbuffer of the window's size, so screenshots and tests need no X server.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace bw::render {
+
+// The window or its GL context could not be made; the message says why.
+class RenderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool offscreen = false;  // draw without showing a window
+    std::string title = "Busway";
+};
+
+// An RGBA image, rows from the top.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+class GlWindow {
+public:
+    // Throws RenderError when SDL, the window or the context cannot be made.
+    explicit GlWindow(const WindowOptions& options);
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    SDL_Window* sdl() const { return window_; }
+    void* glContext() const { return context_; }
+    bool offscreen() const { return offscreen_; }
+    // The drawable size in pixels.
+    int width() const;
+    int height() const;
+
+    void toggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    // Frames waited per vertical blank (0 off); false when the driver refuses.
+    bool setSwapInterval(int interval);
+    void present();
+    // What the last frame drew, read back from the framebuffer.
+    Pixels readPixels() const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool offscreen_ = false;
+    bool fullscreen_ = false;
+};
+
+// Whether a display server is reachable through the environment.
+bool displayAvailable();
+
+}  // namespace bw::render

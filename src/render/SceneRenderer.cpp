@@ -1,0 +1,307 @@
+#include "render/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace bw::render {
+
+namespace {
+
+constexpr int kShadowMapSize = 1024;
+constexpr double kShadowRadius = 60;  // metres round the point the camera looks at
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec3 iNormalFix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLight;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(model) * (aNormal * iNormalFix);
+    vUv = aUv;
+    vColor = iColor;
+    vLight = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLight;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform bool uShadows;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform float uFogDensity;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 base = vColor * texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    vec3 toEye = uEye - vWorld;
+    if (dot(n, toEye) < 0.0) n = -n;  // both sides of a plane are lit alike
+    float direct = max(dot(n, -uSunDirection), 0.0);
+    if (uShadows && direct > 0.0) {
+        vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
+            direct *= 0.35 + 0.65 * texture(uShadowMap, vec3(p.xy, p.z - 0.003));
+    }
+    vec3 color = base.rgb * (uAmbient + uSunColor * direct);
+    if (uFogDensity > 0.0) {
+        float d = uFogDensity * length(toEye);
+        color = mix(uFogColor, color, clamp(exp(-d * d), 0.0, 1.0));
+    }
+    fragColor = vec4(color, base.a);
+}
+)";
+
+const char* const kShadowVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+unsigned compile(GLenum kind, const char* source)
+{
+    const unsigned shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw std::runtime_error(fmt::format("a shader does not compile: {}", log));
+    }
+    return shader;
+}
+
+unsigned link(const char* vertex, const char* fragment)
+{
+    const unsigned vs = compile(GL_VERTEX_SHADER, vertex);
+    const unsigned fs = compile(GL_FRAGMENT_SHADER, fragment);
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glDeleteProgram(program);
+        throw std::runtime_error(fmt::format("the shaders do not link: {}", log));
+    }
+    return program;
+}
+
+void setColor(unsigned program, const char* name, const Color& c)
+{
+    glUniform3f(glGetUniformLocation(program, name), static_cast<float>(c.r), static_cast<float>(c.g),
+                static_cast<float>(c.b));
+}
+
+void setVector(unsigned program, const char* name, const Vec3& v)
+{
+    glUniform3f(glGetUniformLocation(program, name), static_cast<float>(v.x), static_cast<float>(v.y),
+                static_cast<float>(v.z));
+}
+
+void setMatrix(unsigned program, const char* name, const Mat4& m)
+{
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.data());
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
+{
+    program_ = link(kVertexShader, kFragmentShader);
+    shadowProgram_ = link(kShadowVertexShader, kShadowFragmentShader);
+
+    for (int s = 0; s < kShapeCount; ++s) {
+        const MeshData data = makeShape(static_cast<Shape>(s));
+        MeshBuffers& m = meshes_[s];
+        m.indexCount = static_cast<int>(data.indices.size());
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+        glGenBuffers(1, &m.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(unsigned)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.instances);
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        for (int c = 0; c < 4; ++c) {
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  reinterpret_cast<void*>(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+            glVertexAttribDivisor(3 + c, 1);
+            glEnableVertexAttribArray(3 + c);
+        }
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, color)));
+        glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, normalFix)));
+        for (int a : {7, 8}) {
+            glVertexAttribDivisor(a, 1);
+            glEnableVertexAttribArray(a);
+        }
+    }
+    glBindVertexArray(0);
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+SceneRenderer::~SceneRenderer()
+{
+    for (MeshBuffers& m : meshes_) {
+        glDeleteBuffers(1, &m.vertices);
+        glDeleteBuffers(1, &m.indices);
+        glDeleteBuffers(1, &m.instances);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+    glDeleteProgram(program_);
+    glDeleteProgram(shadowProgram_);
+}
+
+void SceneRenderer::upload(MeshBuffers& mesh, const std::vector<MeshInstance>& instances)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance));
+    if (instances.size() > mesh.instanceCapacity) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, instances.data(), GL_STREAM_DRAW);
+        mesh.instanceCapacity = instances.size();
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+    }
+}
+
+void SceneRenderer::drawShadowMap(const SceneView& view, const Mat4& lightViewProj)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProgram_);
+    setMatrix(shadowProgram_, "uLightViewProjection", lightViewProj);
+    for (const DrawBatch& batch : view.batches) {
+        MeshBuffers& mesh = meshes_[static_cast<int>(batch.shape)];
+        upload(mesh, batch.instances);
+        glBindVertexArray(mesh.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instances.size()));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::draw(const SceneView& view, int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glClearColor(static_cast<float>(view.sky.r), static_cast<float>(view.sky.g), static_cast<float>(view.sky.b), 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!view.hasCamera) return;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+
+    Mat4 lightViewProj = identityMatrix();
+    const bool shadows = view.sunOn && view.shadows;
+    if (shadows) {
+        const Vec3 centre = view.eye + view.forward * (kShadowRadius * 0.5);
+        const Vec3 up = std::abs(view.sunDirection.y) > 0.99 ? Vec3::forward() : Vec3::up();
+        lightViewProj = multiply(orthographic(kShadowRadius, kShadowRadius, 0, 4 * kShadowRadius),
+                                 lookAlong(centre - view.sunDirection * (2 * kShadowRadius), view.sunDirection, up));
+        drawShadowMap(view, lightViewProj);
+        glViewport(0, 0, width, height);
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    setMatrix(program_, "uViewProjection", multiply(view.projection, view.view));
+    setMatrix(program_, "uLightViewProjection", lightViewProj);
+    setVector(program_, "uSunDirection", view.sunDirection);
+    setColor(program_, "uSunColor", view.sunOn ? view.sunColor : Color{0, 0, 0, 1});
+    setColor(program_, "uAmbient", view.ambient);
+    setVector(program_, "uEye", view.eye);
+    glUniform1f(glGetUniformLocation(program_, "uFogDensity"), view.fog ? static_cast<float>(view.fogDensity) : 0.f);
+    setColor(program_, "uFogColor", view.fogColor);
+    glUniform1i(glGetUniformLocation(program_, "uShadows"), shadows ? 1 : 0);
+    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+    glUniform1i(glGetUniformLocation(program_, "uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawBatch& batch : view.batches) {
+        MeshBuffers& mesh = meshes_[static_cast<int>(batch.shape)];
+        upload(mesh, batch.instances);
+        glBindTexture(GL_TEXTURE_2D, textures_.glTexture(batch.texture.get()));
+        glBindVertexArray(mesh.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instances.size()));
+    }
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace bw::render

@@ -1,0 +1,37 @@
+#pragma once
+// Draws a SceneView with OpenGL 3.3 core: one instanced draw per shape and
+// texture, lit by the sun (with a shadow map when it casts shadows) and the
+// ambient sky, fogged, over the sky colour. Needs a current GL context.
+#include "render/SceneView.h"
+#include "render/TextureCache.h"
+
+#include <array>
+
+namespace bw::render {
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(TextureCache& textures);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the viewport to the sky and draws the view's meshes.
+    void draw(const SceneView& view, int width, int height);
+
+private:
+    struct MeshBuffers {
+        unsigned vao = 0, vertices = 0, indices = 0, instances = 0;
+        int indexCount = 0;
+        std::size_t instanceCapacity = 0;
+    };
+    void upload(MeshBuffers& mesh, const std::vector<MeshInstance>& instances);
+    void drawShadowMap(const SceneView& view, const Mat4& lightViewProj);
+
+    TextureCache& textures_;
+    std::array<MeshBuffers, kShapeCount> meshes_{};
+    unsigned program_ = 0, shadowProgram_ = 0;
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+};
+
+}  // namespace bw::render

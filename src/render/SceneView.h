@@ -1,0 +1,71 @@
+#pragma once
+// What the 3D view of a world shows this frame, gathered without touching GL:
+// the live camera's matrices, the sun, ambient light, fog, the sky colour,
+// and every shown mesh renderer as an instance of its shape, grouped by
+// shape and texture so each group is one instanced draw.
+#include "platform/runtime/World.h"
+#include "platform/services/Assets.h"
+#include "render/Shapes.h"
+
+#include <array>
+#include <vector>
+
+namespace bw {
+class Camera;
+}
+
+namespace bw::render {
+
+// Column-major, as GL reads it.
+using Mat4 = std::array<float, 16>;
+
+Mat4 identityMatrix();
+Mat4 multiply(const Mat4& a, const Mat4& b);
+// Maps the world (x right, y up, z forward) into a GL eye space looking down
+// its -z from `eye` along `forward`.
+Mat4 lookAlong(const Vec3& eye, const Vec3& forward, const Vec3& up);
+Mat4 perspective(double fovYDegrees, double aspect, double nearPlane, double farPlane);
+Mat4 orthographic(double halfWidth, double halfHeight, double nearPlane, double farPlane);
+
+struct MeshInstance {
+    float model[16];     // unit shape to world
+    float color[4];      // linear RGBA, the renderer's colour times its material's
+    float normalFix[3];  // 1 / scale^2 per axis, to turn normals through a scaled model
+};
+
+struct DrawBatch {
+    Shape shape = Shape::Box;
+    TextureRef texture;  // null: untextured
+    std::vector<MeshInstance> instances;
+};
+
+struct SceneView {
+    bool hasCamera = false;
+    Vec3 eye;
+    Vec3 forward{0, 0, 1};
+    Mat4 view = identityMatrix();
+    Mat4 projection = identityMatrix();
+    Color sky{0.19, 0.30, 0.47, 1};  // the clear colour: the sky material's, else the camera's background
+
+    bool sunOn = false;
+    Vec3 sunDirection{0, -1, 0};  // where the sunlight travels
+    Color sunColor{1, 1, 1, 1};   // colour times intensity
+    bool shadows = false;         // the sun casts shadows and the quality preset allows them
+    Color ambient{0.21, 0.23, 0.26, 1};  // ambient sky colour times intensity
+
+    bool fog = false;
+    double fogDensity = 0;
+    Color fogColor;
+
+    std::vector<DrawBatch> batches;
+    int instanceCount = 0;
+};
+
+// The camera switched on last among the active, enabled ones, or null.
+const Camera* liveCamera(const World& world);
+
+// Gathers what the world's live camera sees on a screen of this aspect ratio
+// (width over height). Renderers whose shape is not known are skipped.
+SceneView gatherScene(const World& world, double aspect);
+
+}  // namespace bw::render

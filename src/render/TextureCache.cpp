@@ -1,0 +1,75 @@
+#include "render/TextureCache.h"
+
+#include "platform/runtime/Log.h"
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bw::render {
+
+namespace {
+
+unsigned makeTexture(int width, int height, const unsigned char* rgba)
+{
+    unsigned id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
+
+unsigned char channel(double v)
+{
+    return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
+
+}  // namespace
+
+TextureCache::TextureCache()
+{
+    const unsigned char white[4] = {255, 255, 255, 255};
+    white_ = makeTexture(1, 1, white);
+}
+
+TextureCache::~TextureCache()
+{
+    for (const auto& [file, id] : byFile_)
+        if (id != white_) glDeleteTextures(1, &id);
+    glDeleteTextures(1, &white_);
+}
+
+unsigned TextureCache::glTexture(const Texture* texture)
+{
+    if (texture == nullptr) return white_;
+    const std::string key = texture->file.empty() ? "#" + texture->name : texture->file.string();
+    if (const auto it = byFile_.find(key); it != byFile_.end()) return it->second;
+
+    unsigned id = white_;
+    if (texture->color) {
+        const Color c = *texture->color;
+        const unsigned char rgba[4] = {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+        id = makeTexture(1, 1, rgba);
+    } else if (!texture->file.empty()) {
+        int w = 0, h = 0, n = 0;
+        stbi_set_flip_vertically_on_load(1);  // GL's rows start at the bottom
+        unsigned char* pixels = stbi_load(texture->file.c_str(), &w, &h, &n, 4);
+        if (pixels != nullptr) {
+            id = makeTexture(w, h, pixels);
+            stbi_image_free(pixels);
+        } else {
+            Log::get().errorf("texture '{}' cannot be drawn: {}", texture->file.string(), stbi_failure_reason());
+        }
+    }
+    byFile_.emplace(key, id);
+    return id;
+}
+
+}  // namespace bw::render

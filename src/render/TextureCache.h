@@ -1,0 +1,29 @@
+#pragma once
+// GL textures for the game's Texture assets, read from their PNG or JPEG
+// files once and kept while the cache lives. Needs a current GL context.
+#include "platform/services/Assets.h"
+
+#include <map>
+#include <string>
+
+namespace bw::render {
+
+class TextureCache {
+public:
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The GL texture for it: a file's pixels, or a texture of one flat colour
+    // for a description; a white one for null or a file that cannot be read
+    // (with one error line naming the file, once).
+    unsigned glTexture(const Texture* texture);
+    unsigned white() const { return white_; }
+
+private:
+    unsigned white_ = 0;
+    std::map<std::string, unsigned> byFile_;
+};
+
+}  // namespace bw::render

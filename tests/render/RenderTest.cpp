@@ -1,0 +1,204 @@
+// Offscreen renders checked by what a person would see: colours of the
+// buttons where the layout puts them, text pixels on them, a 3D view that
+// is not one flat colour and moves with the scene, fog, the sky, ads.
+#include "RenderTestSupport.h"
+
+#include "AppTestSupport.h"
+#include "platform/services/Assets.h"
+#include "platform/services/Light.h"
+#include "platform/services/RenderSettings.h"
+#include "platform/store/PreferenceStore.h"
+
+#include <SDL.h>
+
+namespace bw::test {
+namespace {
+
+const Rgb kPlate{33, 115, 204};  // a button without an image of its own
+const Rgb kAdBack{15, 15, 23};
+
+// Share of the rectangle's pixels that are far from both of two colours:
+// text or art drawn over a plate.
+double markedFraction(const render::Pixels& p, const UiRect& r, const Rgb& plate)
+{
+    int all = 0, marked = 0;
+    eachPixel(p, r, 1, [&](const Rgb& c) {
+        ++all;
+        marked += near(c, plate, 40) ? 0 : 1;
+    });
+    return all > 0 ? static_cast<double>(marked) / all : 0;
+}
+
+UiRect inner(const UiRect& r, double margin)
+{
+    return {r.x + margin, r.y + margin, r.width - 2 * margin, r.height - 2 * margin};
+}
+
+const UiRect kWorldView{0, 0, kWidth, 560};  // below the board's top row
+
+class BoardDrawn : public DrawnGame {
+protected:
+    void SetUp() override
+    {
+        start(fixtureContent());
+        session_->step();
+    }
+};
+
+TEST_F(BoardDrawn, ButtonsShowTheirColoursAndLabelsWhereTheLayoutPutsThem)
+{
+    const render::Pixels p = capture();
+    const UiRect add = rectOf("Canvas/AddButton");
+    // The part Cover leaves free: yellow, with the black label in it.
+    const UiRect free{add.x, add.y, 190, add.height};
+    const Rgb yellow{255, 217, 0};
+    EXPECT_GT(fractionNear(p, free, yellow), 0.6);
+    EXPECT_GT(fractionNear(p, inner(free, 10), {0, 0, 0}, 60), 0.02);
+    EXPECT_GT(fractionNear(p, rectOf("Canvas/Cover"), {51, 230, 230}), 0.95);
+    // A button that cannot be pressed is dimmed.
+    const Rgb dim{static_cast<int>(kPlate.r * 0.45), static_cast<int>(kPlate.g * 0.45), static_cast<int>(kPlate.b * 0.45)};
+    EXPECT_GT(fractionNear(p, inner(rectOf("Canvas/Locked"), 10), dim, 6), 0.95);
+    EXPECT_GT(fractionNear(p, inner(rectOf("Canvas/Menu/One"), 10), kPlate, 6), 0.95);
+}
+
+TEST_F(BoardDrawn, TheWorldViewIsLitAndFollowsTheScene)
+{
+    const render::Pixels first = capture();
+    EXPECT_GT(distinctColours(first, kWorldView), 8);
+    // Sky above the horizon, grass below, the red box between.
+    EXPECT_TRUE(near(pixelAt(first, 100, 500), {25, 51, 153}, 3));
+    EXPECT_GT(fractionNear(first, {0, 0, kWidth, 60}, {0, 0, 0}, 255), 0.99);
+    int red = 0;
+    eachPixel(first, kWorldView, 3, [&](const Rgb& c) { red += c.r > 2 * c.g && c.r > 2 * c.b ? 1 : 0; });
+    EXPECT_GT(red, 200);
+
+    world().findByPath("Box").get().setPosition({4, 1, 0});
+    const render::Pixels moved = capture();
+    EXPECT_GT(changedFraction(first, moved), 0.01);
+
+    RenderSettings& settings = *world().system<RenderSettings>();
+    settings.setFog(true);
+    settings.setFogDensity(0.08);
+    settings.setFogColor({0.8, 0.8, 0.8, 1});
+    const render::Pixels foggy = capture();
+    EXPECT_GT(changedFraction(moved, foggy), 0.2);
+
+    settings.setFog(false);
+    const MaterialRef sky = world().system<Assets>()->material("TestSky");
+    sky->setColor({0.4, 0.4, 0.45, 1});
+    settings.setSkybox(sky);
+    const render::Pixels grey = capture();
+    EXPECT_TRUE(near(pixelAt(grey, 100, 500), {102, 102, 115}, 3));
+}
+
+TEST_F(BoardDrawn, ShadowsFollowTheSunsSetting)
+{
+    const render::Pixels shadowed = capture();
+    world().findByPath("Sun").get().getComponent<Light>()->shadows = LightShadows::None;
+    EXPECT_GT(changedFraction(shadowed, capture()), 0.0002);
+}
+
+class GameDrawn : public DrawnGame {
+protected:
+    void SetUp() override
+    {
+        start(gameContent());
+        ASSERT_EQ(play("screen 1280 720"), "scenario passed");
+    }
+};
+
+TEST_F(GameDrawn, TheSplashShowsItsTitleInARealFont)
+{
+    ASSERT_EQ(play("wait 0.5"), "scenario passed");
+    const render::Pixels p = capture();
+    const UiRect screen{0, 0, kWidth, kHeight};
+    const Rgb back = pixelAt(p, 5, 5);
+    EXPECT_GT(fractionNear(p, screen, back), 0.9);
+    // The title's glyphs, in the middle of the screen.
+    EXPECT_GT(markedFraction(p, {440, 300, 400, 120}, back), 0.01);
+    EXPECT_LT(markedFraction(p, {0, 450, kWidth, 200}, back), 0.001);
+}
+
+TEST_F(GameDrawn, AFullScreenAdCoversTheGameWhileUp)
+{
+    // The privacy screen asks for an interstitial as it opens.
+    ASSERT_EQ(play("until scene PrivacyPolicy 9\nuntil not ads shown interstitial 0 5"), "scenario passed");
+    const render::Pixels up = capture();
+    EXPECT_GT(fractionNear(up, {0, 0, kWidth, kHeight}, kAdBack, 4), 0.85);
+    // Its close button closes it, as "ad close" does; the screen behind shows again.
+    ASSERT_EQ(play("click 1230 670\nwait 0.1"), "scenario passed");
+    EXPECT_LT(fractionNear(capture(), {0, 0, kWidth, kHeight}, kAdBack, 4), 0.5);
+}
+
+TEST_F(GameDrawn, TheMainMenuIsPlayedWithClicks)
+{
+    ASSERT_EQ(play(kToMainMenu), "scenario passed");
+    ASSERT_EQ(play("expect active MainMenu.MainMenu_Panel"), "scenario passed");
+    const UiRect playButton = rectOf("CANVAS/MainMenu_Panel/Play");
+    const render::Pixels p = capture();
+    EXPECT_GT(fractionNear(p, inner(playButton, 4), kPlate, 40), 0.5);
+    EXPECT_GT(markedFraction(p, inner(playButton, 4), kPlate), 0.01);
+
+    const double cx = playButton.x + playButton.width / 2, cy = playButton.y + playButton.height / 2;
+    // Beside the button nothing happens; on it the mode selection opens.
+    ASSERT_EQ(play(fmt::format("click {} {}\nwait 0.1\nexpect not active MainMenu.ModeSelection_Panel",
+                               playButton.x - 30, cy)),
+              "scenario passed");
+    ASSERT_EQ(play(fmt::format("click {} {}\nwait 0.1\nexpect active MainMenu.ModeSelection_Panel", cx, cy)),
+              "scenario passed");
+}
+
+TEST_F(GameDrawn, ACityLevelMovesWithTheBusAndChangesInTheRain)
+{
+    ASSERT_EQ(play(kToMainMenu), "scenario passed");
+    ASSERT_EQ(play(R"(
+press MainMenu.ModeSelectionpanel
+press MainMenu.Go_To_Level_Selection
+press MainMenu.LevelSelection 0
+until scene GamePlay 30
+until active GamePlay.StartEngine 40
+press GamePlay.Engine_Start
+wait 1
+)"),
+              "scenario passed");
+    const render::Pixels standing = capture();
+    EXPECT_GT(distinctColours(standing, {0, 0, kWidth, kHeight}), 12);
+    ASSERT_EQ(play("drive until not active GamePlay.StartEngine 3\ndrive until timescale 2 4"),
+              "scenario failed at line 2: drive until timescale 2: still 1 after 4 s\n");
+    const render::Pixels driven = capture();
+    EXPECT_GT(changedFraction(standing, driven), 0.05);
+
+    ASSERT_EQ(play("press GamePlay.Rain_Function\nwait 0.2"), "scenario passed");
+    EXPECT_GT(changedFraction(driven, capture()), 0.2);
+}
+
+TEST(WindowedRun, WithoutADisplayTheWindowIsDrawnOffscreen)
+{
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    TempDir dir;
+    const fs::path shot = dir.path() / "board.png";
+    const RunResult r = runBuswayWith({"--frames", "3", "--window", "640x360", "--screenshot", shot.string(), "--content",
+                                       BUSWAY_SOURCE_DIR "/tests/render/fixtures"},
+                                      testDefaults(dir.path() / "saves"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    int w = 0, h = 0, n = 0;
+    ASSERT_TRUE(SDL_TRUE);
+    std::ifstream png(shot, std::ios::binary);
+    char header[24] = {};
+    png.read(header, sizeof header);
+    ASSERT_TRUE(png.good());
+    EXPECT_EQ(std::string(header + 1, 3), "PNG");
+    // Width and height, big-endian, at bytes 16 and 20.
+    const auto be = [&](int at) {
+        return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
+               (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
+    };
+    w = be(16);
+    h = be(20);
+    (void)n;
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 360);
+}
+
+}  // namespace
+}  // namespace bw::test

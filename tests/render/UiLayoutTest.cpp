@@ -1,0 +1,158 @@
+// Layout, clicks and keys on the render fixture's board, with no GL: what
+// the window and the scenario commands share.
+#include "support/TempDir.h"
+#include "app/GameSession.h"
+#include "platform/input/Input.h"
+#include "platform/runtime/Log.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/DrivingControls.h"
+#include "render/AdsOverlay.h"
+#include "render/PlayerInput.h"
+#include "render/UiLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace bw::test {
+namespace {
+
+using render::UiItem;
+
+class Board : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::get().setEcho(false);
+        AppOptions options;
+        options.headless = true;
+        options.saveDir = dir_.path() / "saves";
+        options.memoryMB = 4096;
+        options.contentDir = fs::path(BUSWAY_SOURCE_DIR) / "tests/render/fixtures";
+        session_ = std::make_unique<GameSession>(options);
+        session_->step();
+    }
+    void TearDown() override
+    {
+        session_.reset();
+        Log::get().setEcho(true);
+    }
+    World& world() { return session_->world(); }
+    const GameObject& object(const char* path) { return world().findByPath(path).get(); }
+    UiRect rect(const char* path, double w = 1280, double h = 720)
+    {
+        for (const UiItem& item : render::layoutCanvases(world(), w, h))
+            if (item.object == &object(path)) return item.rect;
+        ADD_FAILURE() << path << " not laid out";
+        return {};
+    }
+    int clicks() { return PreferenceStore::current().getInt("Demo_Clicks"); }
+
+    TempDir dir_;
+    std::unique_ptr<GameSession> session_;
+};
+
+TEST_F(Board, RectTransformsPlaceAndScaleWithTheCanvas)
+{
+    // Anchored 40 units in from the top-left corner, 300 x 100, on a 1280 x 720 reference.
+    EXPECT_EQ(rect("Canvas/AddButton"), (UiRect{40, 720 - 40 - 100, 300, 100}));
+    // Twice the reference size: everything doubles.
+    EXPECT_EQ(rect("Canvas/AddButton", 2560, 1440), (UiRect{80, 1440 - 80 - 200, 600, 200}));
+    EXPECT_EQ(rect("Canvas/Locked"), (UiRect{1280 - 40 - 200, 40, 200, 80}));
+    // A label without a rectangle covers its button.
+    EXPECT_EQ(rect("Canvas/AddButton/Label"), rect("Canvas/AddButton"));
+}
+
+TEST_F(Board, PanelsWithoutRectanglesAreLaidOutInAGrid)
+{
+    const UiRect title = rect("Canvas/Menu/Title");
+    const UiRect bar = rect("Canvas/Menu/Bar");
+    std::vector<UiRect> cells;
+    for (const char* b : {"One", "Two", "Three", "Four", "Five"}) cells.push_back(rect((std::string("Canvas/Menu/") + b).c_str()));
+    EXPECT_GT(title.y, 600);  // a title line at the top
+    EXPECT_LT(bar.y, 100);    // the bar at the bottom
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const UiRect& a = cells[i];
+        EXPECT_GT(a.width, 50);
+        EXPECT_GT(a.height, 30);
+        EXPECT_GE(a.x, 0);
+        EXPECT_LE(a.x + a.width, 1280);
+        EXPECT_LE(a.y + a.height, title.y);
+        EXPECT_GE(a.y, bar.y + bar.height);
+        for (std::size_t j = i + 1; j < cells.size(); ++j) {
+            const UiRect& b = cells[j];
+            const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << i << " overlaps " << j;
+        }
+    }
+}
+
+TEST_F(Board, AClickPressesTheTopmostInteractableButtonUnderIt)
+{
+    struct Case {
+        double x, y;
+        int clicksAfter;  // AddButton adds 1, Cover (drawn over its right part) adds 5
+        const char* what;
+    };
+    const Case cases[] = {
+        {100, 630, 1, "on AddButton alone"},
+        {300, 630, 6, "where Cover lies over AddButton"},
+        {20, 630, 6, "beside AddButton"},
+        {1280 - 140, 80, 6, "on the button that is not interactable"},
+    };
+    for (const Case& c : cases) {
+        render::clickScreen(world(), 1280, 720, c.x, c.y);
+        EXPECT_EQ(clicks(), c.clicksAfter) << c.what;
+    }
+    EXPECT_EQ(render::buttonAt(world(), 1280, 720, 100, 630), object("Canvas/AddButton").getComponent<Button>());
+    world().findByPath("Canvas/AddButton").get().setActive(false);
+    EXPECT_EQ(render::buttonAt(world(), 1280, 720, 100, 630), nullptr);
+}
+
+TEST_F(Board, KeysPressTheDrivingControlsOnlyWhileTheyAreShown)
+{
+    const ObjRef o = world().createObject("Controls");
+    auto& controls = o.get().addComponent<DrivingControls>();
+    auto& keys = render::KeyboardDriver::of(world());
+    keys.keyDown(render::GameKey::Accelerate);
+    keys.keyDown(render::GameKey::SteerLeft);
+    EXPECT_EQ(controls.throttle, 1);
+    EXPECT_TRUE(controls.left);
+    EXPECT_EQ(controls.wheel, -1);
+    keys.keyUp(render::GameKey::SteerLeft);
+    EXPECT_FALSE(controls.left);
+    EXPECT_EQ(controls.wheel, 0);
+
+    // Hidden, the controls hear nothing; shown again with the key still held, it takes hold.
+    o.get().setActive(false);
+    controls.throttle = 0;
+    keys.keyDown(render::GameKey::Brake);
+    EXPECT_EQ(controls.brake, 0);
+    o.get().setActive(true);
+    session_->step();
+    EXPECT_EQ(controls.throttle, 1);
+    EXPECT_EQ(controls.brake, 1);
+}
+
+TEST(KeyNames, ArrowsAndLettersNameTheSameKeys)
+{
+    EXPECT_EQ(render::parseGameKey("w"), render::GameKey::Accelerate);
+    EXPECT_EQ(render::parseGameKey("up"), render::GameKey::Accelerate);
+    EXPECT_EQ(render::parseGameKey("a"), render::GameKey::SteerLeft);
+    EXPECT_EQ(render::parseGameKey("escape"), render::GameKey::Back);
+    EXPECT_EQ(render::parseGameKey("q"), std::nullopt);
+    EXPECT_EQ(render::gameKeyName(render::GameKey::SteerRight), "right");
+}
+
+TEST(BannerSlots, EachPositionSitsOnItsEdgeOrCorner)
+{
+    using sdk::AdPosition;
+    const sdk::AdSize standard = sdk::AdSize::standard();
+    EXPECT_EQ(render::bannerRect(standard, AdPosition::TopLeft, 1280, 720), (UiRect{0, 670, 320, 50}));
+    EXPECT_EQ(render::bannerRect(standard, AdPosition::BottomRight, 1280, 720), (UiRect{960, 0, 320, 50}));
+    EXPECT_EQ(render::bannerRect(sdk::AdSize::mediumRectangle(), AdPosition::Center, 1280, 720), (UiRect{490, 235, 300, 250}));
+    EXPECT_EQ(render::bannerRect(sdk::AdSize::adaptive(sdk::AdSize::kFullWidth), AdPosition::Bottom, 1280, 720),
+              (UiRect{0, 0, 1280, 60}));
+}
+
+}  // namespace
+}  // namespace bw::test
