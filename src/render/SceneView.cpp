@@ -167,7 +167,7 @@ SceneView gatherScene(const World& world, double aspect)
         const Vec3 scale = o.lossyScale();
         const Vec3 s{mesh->size.x * scale.x, mesh->size.y * scale.y, mesh->size.z * scale.z};
         const Vec3 axes[3] = {rotation * Vec3::right() * s.x, rotation * Vec3::up() * s.y, rotation * Vec3::forward() * s.z};
-        const Vec3 p = o.position();
+        const Vec3 p = o.transformPoint(mesh->open() ? mesh->center + mesh->openOffset : mesh->center);
         MeshInstance inst{};
         for (int c = 0; c < 3; ++c) {
             inst.model[c * 4 + 0] = static_cast<float>(axes[c].x);

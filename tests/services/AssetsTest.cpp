@@ -68,6 +68,27 @@ protected:
     static void TearDownTestSuite() { fs::remove_all(root()); }
 };
 
+TEST_F(AssetsTest, MaterialsStartAsTheContentDescribesThem)
+{
+    const fs::path content = root() / "described";
+    writeFile(content / "Textures/Road.png", pngHeader(64, 32));
+    writeFile(content / "materials.json", R"({"Paint": {"color": [1, 0.5, 0]}, "Road": {"texture": "Textures/Road"},
+        "Odd": {"colour": "#ffffff"}})");
+    Log::get().clear();
+    Assets assets(content);
+    const Color orange{1, 0.5, 0, 1};
+    EXPECT_EQ(assets.material("Paint")->color(), orange);
+    const TextureRef road = assets.material("Road")->mainTexture();
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->width, 64);
+    // An entry that cannot be read is named once, and its material starts white.
+    const auto errors = lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("materials.json: material 'Odd': unknown key 'colour'"), std::string::npos) << errors[0];
+    EXPECT_EQ(assets.material("Odd")->color(), Color{});
+    EXPECT_EQ(assets.material("Plain")->mainTexture(), nullptr);
+}
+
 TEST_F(AssetsTest, PathsLeavingTheContentFolderAreRefused)
 {
     struct Case {

@@ -109,6 +109,48 @@ def label(text):
 
 
 # ---------------------------------------------------------------------------
+# Looks: the meshes that let a player tell what each thing is.
+
+
+def mesh(shape, size, material=None, color=None, center=None):
+    m = {"type": "MeshRenderer", "shape": shape, "size": r(list(size))}
+    if center:
+        m["center"] = r(list(center))
+    if material:
+        m["material"] = material
+    if color:
+        m["color"] = r(list(color))
+    return m
+
+
+DAY_SKY = [0.53, 0.74, 0.92, 1]  # what the cameras clear to until a sky material is set
+SHIRTS = [(0.85, 0.25, 0.2), (0.2, 0.45, 0.8), (0.25, 0.65, 0.3), (0.9, 0.75, 0.2), (0.6, 0.3, 0.7), (0.9, 0.5, 0.15)]
+# Animals by the start of their name: body size (x, y, z) and colour.
+ANIMAL_LOOKS = [("Goat", (0.45, 0.75, 1.1), (0.92, 0.9, 0.85)), ("Elephant", (2.4, 3.0, 4.5), (0.5, 0.5, 0.52)),
+                ("Lion", (0.9, 1.1, 2.0), (0.8, 0.6, 0.3)), ("Deer", (0.55, 1.3, 1.5), (0.6, 0.4, 0.25))]
+
+
+def figure(list_name, index, name):
+    """The visible body of a person or an animal, standing on the object's origin."""
+    for prefix, size, color in ANIMAL_LOOKS:
+        if name.startswith(prefix):
+            return mesh("box", size, color=color, center=(0, size[1] / 2, 0))
+    if list_name == "Animals":
+        return mesh("box", (0.5, 0.8, 1.0), color=(0.7, 0.6, 0.5), center=(0, 0.4, 0))
+    return mesh("capsule", (0.5, 1.75, 0.5), color=SHIRTS[index % len(SHIRTS)], center=(0, 0.88, 0))
+
+
+def seated(index):
+    """A passenger sitting in the bus."""
+    return [mesh("capsule", (0.45, 1.1, 0.45), color=SHIRTS[index % len(SHIRTS)])]
+
+
+def wheel(name, oid, x, z):
+    # A cylinder on its side: its axis along the axle.
+    return obj(name, id=oid, pos=(x, 0.5, z), rot=(0, 0, 90), comps=[mesh("cylinder", (1.0, 0.5, 1.0), "Bus_Tyre")])
+
+
+# ---------------------------------------------------------------------------
 # People and animals. Each is registered under its list and index, so the
 # controller's lists are written from what was placed.
 
@@ -143,7 +185,7 @@ def person(list_name, index, name, at, *, bools=(), tag=None, path=None, active=
         # Boarding walkers need a collider for the door volume to see them.
         comps.append(trigger((0.6, 1.8, 0.6)))
     REG.put(list_name, index, oid)
-    return obj(name, id=oid, tag=tag, active=active, pos=at, comps=comps)
+    return obj(name, id=oid, tag=tag, active=active, pos=at, comps=comps + [figure(list_name, index, name)])
 
 
 def filler(list_name, index, at):
@@ -158,6 +200,9 @@ def waiting_at_door(x, bus_z, i):
 
 def volume(name, tag, x, z, size=(8.0, 4.0, 3.0), extra=None):
     comps = [trigger(size)] + (extra or [])
+    # A stop has its shelter on the pavement beside it.
+    if name.startswith("Stop_"):
+        comps.append(mesh("box", (1.6, 2.6, 4.0), "Bus_Stop", center=(8.5, 1.3, 0)))
     return obj(name, tag=tag, pos=(x, 0, z), comps=comps)
 
 
@@ -165,7 +210,8 @@ def parking(index, x, z, active):
     oid = f"parking_{index}"
     REG.put("Parking", index, oid)
     return obj(f"Parking{index}", id=oid, active=active, pos=(x, 0, z),
-               comps=[animator("Inside", "Outside"), trigger((4.0, 3.0, 14.0)), {"type": "ParkingPoint"}])
+               comps=[animator("Inside", "Outside"), trigger((4.0, 3.0, 14.0)), {"type": "ParkingPoint"},
+                      mesh("plane", (4.0, 1, 14.0), "Parking_Mark", center=(0, 0.03, 0))])
 
 
 def arrow(index, x, z):
@@ -440,8 +486,8 @@ def door_path(name, oid, i, points, to_bus):
 
 def bus(i):
     kids = []
-    kids.append(obj("Body", id=f"busbody_{i}", pos=(0, 1.8, 0.5),
-                    comps=[{"type": "MeshRenderer", "shape": "box", "size": [2.5, 3.2, 12],
+    kids.append(obj("Body", id=f"busbody_{i}", pos=(0, 2.0, 0.5),
+                    comps=[{"type": "MeshRenderer", "shape": "box", "size": [2.5, 2.8, 12],
                             "material": f"Bus0{i + 1}_Body"}]))
     # Rain on the bus, with the storm that comes and goes with it.
     kids.append(obj("Rain", id=f"busrain_{i}", active=False, children=[
@@ -452,8 +498,15 @@ def bus(i):
             comps=[{"type": "Light", "intensity": 4, "range": 400}]),
     ]))
     kids.append(obj("CutSceneCamera", id=f"buscam_{i}", active=False, pos=(7.0, 3.5, 14.0), rot=(10, 215, 0),
-                    comps=[{"type": "Camera", "fieldOfView": 55}]))
-    kids.append(obj("Doors", id=f"busdoors_{i}", pos=(1.3, 0, DOOR[1]), comps=[animator("Open", "Close")]))
+                    comps=[{"type": "Camera", "fieldOfView": 55, "backgroundColor": DAY_SKY}]))
+    kids.append(obj("Windows", pos=(0, 2.55, 0.9), comps=[mesh("box", (2.56, 1.0, 10.6), "Bus_Glass")]))
+    kids += [wheel("WheelFL", f"wheel_{i}_0", -1.05, 3.8), wheel("WheelFR", f"wheel_{i}_1", 1.05, 3.8),
+             wheel("WheelRL", f"wheel_{i}_2", -1.05, -2.8), wheel("WheelRR", f"wheel_{i}_3", 1.05, -2.8)]
+    # The door leaf slides back along the side while the doors' animator has Open set.
+    kids.append(obj("Doors", id=f"busdoors_{i}", pos=(1.3, 0, DOOR[1]), comps=[animator("Open", "Close")],
+                    children=[obj("Leaf", comps=[
+                        dict(mesh("box", (0.08, 2.5, 1.3), "Bus_Door", center=(0, 1.55, 0)), openWhen="Open",
+                             openOffset=[0.12, 0, -1.35])])]))
     kids.append(obj("Mirrors", id=f"busmirrors_{i}", pos=(0, 2.2, 6.2)))
     kids.append(obj("Driver", id=f"busdriver_{i}", pos=(-0.8, 1.6, 5.0)))
     kids.append(obj("RoofPickTimeline", id=f"roofpick_{i}", active=False,
@@ -478,10 +531,12 @@ def bus(i):
     if i == 0:
         for lvl, n in enumerate(SEAT_COUNTS):
             seats.append(obj(f"Level{lvl + 1}", children=[
-                obj(f"Seat{s}", id=f"sit{lvl + 1}_{s}", active=False, pos=(0.6 if s % 2 else -0.6, 1.2, 4.0 - s * 0.6))
+                obj(f"Seat{s}", id=f"sit{lvl + 1}_{s}", active=False, pos=(0.6 if s % 2 else -0.6, 1.2, 4.0 - s * 0.6),
+                    comps=seated(s))
                 for s in range(n)]))
     elif i == 1:
-        seats = [obj(f"Seat{s}", id=f"sp2_{s}", active=False, pos=(0.6 if s % 2 else -0.6, 1.2, 4.0 - s * 0.6))
+        seats = [obj(f"Seat{s}", id=f"sp2_{s}", active=False, pos=(0.6 if s % 2 else -0.6, 1.2, 4.0 - s * 0.6),
+                     comps=seated(s))
                  for s in range(BUS02_SEATS)]
     kids.append(obj("SeatedPassengers", id=f"seats_{i}", children=seats or None))
     player = {"type": "Player", "GamePlay_Ref": "#gameplay", "Girl": None,
@@ -496,7 +551,8 @@ def bus(i):
                 oid = f"{field.lower()}_{d}"
                 group.append(obj(f"Passenger{d}", id=oid, active=False,
                                  pos=(0.6 if d % 2 else -0.6, 0.4, 3.0 - d * 0.5),
-                                 comps=[animator("Walk", "Idle"), follower("exitpath_1")]))
+                                 comps=[animator("Walk", "Idle"), follower("exitpath_1"),
+                                        figure("Passengers", d, "Passenger")]))
                 player.setdefault(field, []).append(ref(oid))
             drops.append(obj(field.replace("Drop_Characters", "Leaving"), children=group))
         kids.append(obj("LeavingPassengers", children=drops))
@@ -513,7 +569,8 @@ def bus(i):
         {"type": "Rigidbody", "mass": 12000, "autoCenterOfMass": False, "centerOfMass": [0, 1.0, 0]},
         {"type": "BoxCollider", "size": [2.5, 2.6, 12], "center": [0, 1.8, 0.5]},
         {"type": "VehicleController", "controls": "#controls",
-         "engineTorque": [650, 650, 700][i], "maxSpeed": 80},
+         "engineTorque": [650, 650, 700][i], "maxSpeed": 80,
+         "frontWheels": [ref(f"wheel_{i}_0"), ref(f"wheel_{i}_1")], "rearWheels": [ref(f"wheel_{i}_2"), ref(f"wheel_{i}_3")]},
         player,
     ]
     return obj(f"Bus0{i + 1}", id=f"bus_{i}", tag="Player", active=False, pos=(0, BUS_Y, 0), comps=comps,
@@ -527,7 +584,9 @@ def bus(i):
 def environment():
     # One tile per street, 120 m wide and 420 m long; the wheels' rays are
     # exact against boxes, so the seams between tiles are smooth.
-    tiles = [obj(f"Ground_{ix}", pos=(x, -0.5, 150.0), comps=[{"type": "BoxCollider", "size": [120, 1, 420]}])
+    tiles = [obj(f"Ground_{ix}", pos=(x, -0.5, 150.0), comps=[{"type": "BoxCollider", "size": [120, 1, 420]},
+                                                               mesh("box", (120, 1, 420), "City_Ground")],
+                 children=[obj("Road", comps=[mesh("plane", (12, 1, 420), "Road", center=(0, 0.51, 0))])])
              for ix, x in enumerate(STREET_X)]
     # The blocks between the streets are only seen: nothing drives into them.
     blocks = []
@@ -562,7 +621,7 @@ def traffic():
             # each group first takes part carry a sensor reaching into the lane
             # and the rigid body it holds; the rest are only seen, which costs
             # the physics nothing.
-            body = [{"type": "MeshRenderer", "shape": "box", "size": [2.0, 1.5, 4.4], "material": "Traffic_Car"}]
+            body = [mesh("box", (2.0, 1.5, 4.4), "Traffic_Car", SHIRTS[(g + k) % len(SHIRTS)], (0, 0.75, 0))]
             if k == SENSOR_STREET[g]:
                 body += [{"type": "Rigidbody", "mass": 1400},
                          {"type": "BoxCollider", "size": [2.0, 1.5, 4.4], "center": [0, 0.75, 0]},
@@ -574,7 +633,8 @@ def traffic():
 
 def police():
     return obj("PoliceCar", pos=(STREET_X[2] - 7.0, 0, 60.0), comps=[
-        {"type": "PoliceLIght", "RedLight": "#red_light", "BlueLight": "#blue_light", "WithTime": 0.2}],
+        {"type": "PoliceLIght", "RedLight": "#red_light", "BlueLight": "#blue_light", "WithTime": 0.2},
+        mesh("box", (2.0, 1.5, 4.6), "Police_Car", center=(0, 0.75, 0))],
         children=[
             obj("RedLight", id="red_light", pos=(-0.4, 1.7, 0),
                 comps=[{"type": "Light", "color": [1, 0, 0], "range": 8}]),
@@ -601,7 +661,7 @@ def timelines():
     for k, s in enumerate(TIMELINE_SECONDS):
         kids.append(obj(f"TimeLine{k}", id=f"timeline_{k}", active=False,
                         comps=[{"type": "SequencePlayer", "duration": s}],
-                        children=[obj("Camera", comps=[{"type": "Camera"}])]))
+                        children=[obj("Camera", comps=[{"type": "Camera", "backgroundColor": DAY_SKY}])]))
     return obj("TimeLines", children=kids)
 
 
@@ -625,7 +685,7 @@ def camera_rig():
          "wheelViewEnabled": True, "fixedViewEnabled": False, "cinematicViewEnabled": False,
          "topViewEnabled": False}],
         children=[obj("DriveCamera", comps=[
-            {"type": "Camera", "nearClipPlane": 0.3, "farClipPlane": 1000, "fieldOfView": 50},
+            {"type": "Camera", "nearClipPlane": 0.3, "farClipPlane": 1000, "fieldOfView": 50, "backgroundColor": DAY_SKY},
             {"type": "RainDropEffect", "enabled": False}])])
 
 
@@ -644,51 +704,68 @@ def audio():
     return obj("Audio", children=kids)
 
 
-def btn(name, calls, *, id=None, active=True, text=None, extra=None):
-    comps = (extra or []) + [button(calls)]
+def btn(name, calls, *, id=None, active=True, text=None, extra=None, at=None):
+    comps = (extra or []) + [button(calls)] + ([at] if at else [])
     return obj(name, id=id, active=active, comps=comps, children=[label(text or name)])
 
 
+def place(anchor, pos, size, pivot=None):
+    """A rectangle on the 1920 x 1080 canvas: anchored to a point of the screen, in canvas units."""
+    return {"type": "RectTransform", "anchor": list(anchor), "pivot": list(pivot or anchor),
+            "anchoredPosition": list(pos), "size": list(size)}
+
+
+def shade(alpha):
+    """A panel's backdrop, dimming the street behind it."""
+    return {"type": "Image", "color": [0.05, 0.07, 0.1, alpha]}
+
+
 def canvas():
+    def bottom(k):
+        return place((0.5, 0), (-520 + 260 * k, 30), (240, 90))
     controls = obj("Controls", id="controls", active=False, comps=[{"type": "DrivingControls"}], children=[
         btn("EngineOff", [call("Engine_OFF"), switch_call("engine_off")], id="engine_off",
-            extra=[{"type": "PanelSwitch", "show": ["#start_engine"], "hide": []}], text="Engine off"),
-        btn("Camera", [call("ChangeCamera")]),
-        btn("Fuel", [call("Fuel_Filling")]),
-        btn("Steering", [call("SteeringControl")]),
-        btn("Touch", [call("ScreenTouch")]),
+            extra=[{"type": "PanelSwitch", "show": ["#start_engine"], "hide": []}], text="Engine off", at=bottom(0)),
+        btn("Camera", [call("ChangeCamera")], at=bottom(1)),
+        btn("Fuel", [call("Fuel_Filling")], at=bottom(2)),
+        btn("Steering", [call("SteeringControl")], at=bottom(3)),
+        btn("Touch", [call("ScreenTouch")], at=bottom(4)),
     ])
+    top_left = (0, 1)
     hud = obj("HUD", children=[
-        btn("Pause", [call("GamePause")]),
+        btn("Pause", [call("GamePause")], at=place(top_left, (30, -90), (220, 90))),
         btn("RainButton", [call("Rain_Function"), switch_call("rain_button")], id="rain_button",
             extra=[{"type": "PanelSwitch", "show": ["#day_button", "#rain_image"],
-                    "hide": ["#rain_button", "#day_image"]}], text="Rain"),
+                    "hide": ["#rain_button", "#day_image"]}], text="Rain", at=place(top_left, (270, -90), (220, 90))),
         btn("DayButton", [call("Day_Function"), switch_call("day_button")], id="day_button", active=False,
             extra=[{"type": "PanelSwitch", "show": ["#rain_button", "#day_image"],
-                    "hide": ["#day_button", "#rain_image"]}], text="Day"),
-        obj("DayImage", id="day_image", comps=[{"type": "Image", "texture": None}]),
-        obj("RainImage", id="rain_image", active=False, comps=[{"type": "Image", "texture": None}]),
+                    "hide": ["#day_button", "#rain_image"]}], text="Day", at=place(top_left, (270, -90), (220, 90))),
+        obj("DayImage", id="day_image", comps=[{"type": "Image", "texture": None, "color": [1, 0.85, 0.2, 1]},
+                                              place(top_left, (510, -90), (90, 90))]),
+        obj("RainImage", id="rain_image", active=False,
+            comps=[{"type": "Image", "texture": None, "color": [0.45, 0.55, 0.7, 1]},
+                   place(top_left, (510, -90), (90, 90))]),
     ])
     start = btn("StartEngine", [call("Engine_Start"), switch_call("start_engine")], id="start_engine",
                 active=False, extra=[{"type": "PanelSwitch", "show": [], "hide": ["#start_engine"]}],
-                text="Start engine")
-    pause = obj("Pause_Panel", id="pause_panel", active=False, children=[
+                text="Start engine", at=place((0.5, 0), (0, 160), (440, 130)))
+    pause = obj("Pause_Panel", id="pause_panel", active=False, comps=[shade(0.6)], children=[
         btn("Resume", [call("Game_Resume")]), btn("Restart", [call("Restart")]),
         btn("Home", [call("Home_MainMenu_btn")])])
-    complete = obj("Complete_Panel", id="complete_panel", active=False, children=[
+    complete = obj("Complete_Panel", id="complete_panel", active=False, comps=[shade(0.6)], children=[
         obj("Title", comps=[{"type": "Text", "text": "Level complete"}]),
         obj("Comp_Level_Coins", id="comp_level_coins", comps=[{"type": "Text", "text": "0"}]),
         obj("Coins", id="coins", comps=[{"type": "Text", "text": "0"}]),
         btn("Next", [call("Next_Level")]), btn("Restart", [call("Restart")]),
         btn("Home", [call("Home_MainMenu_btn")])])
-    failed = obj("L_Fail_Panel", id="fail_panel", active=False, children=[
+    failed = obj("L_Fail_Panel", id="fail_panel", active=False, comps=[shade(0.6)], children=[
         obj("Title", comps=[{"type": "Text", "text": "Level failed"}]),
         btn("Restart", [call("Restart")]), btn("Home", [call("Home_MainMenu_btn")])])
-    instructions = obj("FuelInstructions", id="instructions_0", active=False, children=[
+    instructions = obj("FuelInstructions", id="instructions_0", active=False, comps=[shade(0.5)], children=[
         obj("Text", comps=[{"type": "Text", "text": "Fill up at the next stop"}]),
         btn("Ok", [switch_call("instructions_ok"), call("Controlles_Function")], id="instructions_ok",
             extra=[{"type": "PanelSwitch", "show": [], "hide": ["#instructions_0"]}])])
-    loading = obj("Loading", id="loading", active=False, children=[
+    loading = obj("Loading", id="loading", active=False, comps=[shade(1.0)], children=[
         obj("Text", comps=[{"type": "Text", "text": "Loading..."}])])
     black = obj("Black_P", id="black_p", active=False, comps=[{"type": "Image", "color": [0, 0, 0, 1]}])
     return obj("Canvas", comps=[{"type": "Canvas"}, {"type": "CanvasScaler", "referenceResolution": [1920, 1080]}],

@@ -4,6 +4,7 @@
 #include "platform/services/TextureFile.h"
 
 #include <algorithm>
+#include <fstream>
 #include <array>
 #include <system_error>
 #include <vector>
@@ -59,7 +60,51 @@ TextureRef Material::texture(std::string_view slot) const
     return it == textures_.end() ? nullptr : it->second;
 }
 
-Assets::Assets(fs::path contentDir) : contentDir_(std::move(contentDir)) {}
+// Colours in materials.json are read with the scene files' colour syntax; there is nothing to refer to.
+class NoObjects : public LoadContext {
+public:
+    ObjRef resolveObject(const json&) override { throw BindError("a material cannot refer to objects"); }
+};
+
+Assets::Assets(fs::path contentDir) : contentDir_(std::move(contentDir))
+{
+    readLooks();
+}
+
+void Assets::readLooks()
+{
+    const fs::path file = contentDir_ / "materials.json";
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;
+    std::ifstream in(file, std::ios::binary);
+    const json j = json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        log().errorf("{}: not a JSON object of materials; materials start white", file.string());
+        return;
+    }
+    NoObjects none;
+    for (const auto& [name, entry] : j.items()) {
+        MaterialLook look;
+        try {
+            if (!entry.is_object()) throw BindError("expected an object with color and texture");
+            for (const auto& [key, value] : entry.items()) {
+                if (key == "color") {
+                    Color c;
+                    FieldTraits<Color>::read(c, value, none);
+                    look.color = c;
+                } else if (key == "texture" && value.is_string()) {
+                    look.texture = value.get<std::string>();
+                } else {
+                    throw BindError("unknown key '" + key + "' (expected color, or texture as a resource path)");
+                }
+            }
+        } catch (const BindError& e) {
+            log().errorf("{}: material '{}': {}", file.string(), name, e.what());
+            continue;
+        }
+        looks_.insert_or_assign(name, std::move(look));
+    }
+}
 
 MaterialRef Assets::material(std::string_view name)
 {
@@ -68,8 +113,13 @@ MaterialRef Assets::material(std::string_view name)
         return nullptr;
     }
     auto it = materials_.find(name);
-    if (it == materials_.end()) it = materials_.emplace(std::string(name), std::make_shared<Material>(std::string(name))).first;
-    return it->second;
+    if (it != materials_.end()) return it->second;
+    auto made = std::make_shared<Material>(std::string(name));
+    if (const auto look = looks_.find(name); look != looks_.end()) {
+        if (look->second.color) made->setColor(*look->second.color);
+        if (!look->second.texture.empty()) made->setMainTexture(loadTexture(look->second.texture));
+    }
+    return materials_.emplace(std::string(name), std::move(made)).first->second;
 }
 
 MaterialRef Assets::findMaterial(std::string_view name) const

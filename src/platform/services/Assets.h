@@ -1,7 +1,9 @@
 #pragma once
 // Shared assets: textures read from the content folder and named materials.
 // A material is one object however many renderers use it, so a change to it
-// shows on all of them.
+// shows on all of them. The content folder's materials.json, when there is
+// one, gives materials their starting look:
+//   {"Bus01_Body": {"color": [0.9, 0.6, 0.1]}, "Road": {"texture": "Textures/Road"}}
 #include "platform/runtime/Binding.h"
 #include "platform/runtime/World.h"
 
@@ -63,7 +65,8 @@ public:
 
     const std::filesystem::path& contentDir() const { return contentDir_; }
 
-    // The material of that name, made (white, untextured) on first use.
+    // The material of that name, made on first use: as materials.json
+    // describes it, else white and untextured.
     // An empty name logs one error and gives null.
     MaterialRef material(std::string_view name);
     MaterialRef findMaterial(std::string_view name) const;  // null when never made
@@ -78,7 +81,15 @@ public:
     TextureLookup findTexture(std::string_view resourcePath);
 
 private:
+    struct MaterialLook {
+        std::optional<Color> color;
+        std::string texture;  // resource path; empty for none
+    };
+    // Reads materials.json; a fault is one error line naming the file and entry.
+    void readLooks();
+
     const std::filesystem::path contentDir_;
+    std::map<std::string, MaterialLook, std::less<>> looks_;
     std::map<std::string, MaterialRef, std::less<>> materials_;
     std::map<std::string, TextureRef, std::less<>> textures_;  // by normalised resource path
     std::map<std::filesystem::path, TextureRef> byFile_;       // one texture per file, however it was named

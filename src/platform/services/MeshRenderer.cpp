@@ -1,13 +1,29 @@
 #include "platform/services/MeshRenderer.h"
 
+#include "platform/services/Animator.h"
+
 namespace bw {
+
+bool MeshRenderer::open() const
+{
+    if (openWhen.empty()) return false;
+    const GameObject& self = gameObject();
+    const Animator* animator = self.getComponent<Animator>();
+    if (animator == nullptr)
+        if (const GameObject* parent = self.parent().tryGet()) animator = parent->getComponent<Animator>();
+    return animator != nullptr && animator->hasParameter(openWhen) &&
+           (animator->getBool(openWhen) || animator->isTriggerSet(openWhen));
+}
 
 void MeshRenderer::bind(Binder<MeshRenderer>& b)
 {
     b.field("material", &MeshRenderer::material)
         .field("shape", &MeshRenderer::shape)
         .field("size", &MeshRenderer::size)
-        .field("color", &MeshRenderer::color);
+        .field("center", &MeshRenderer::center)
+        .field("color", &MeshRenderer::color)
+        .field("openWhen", &MeshRenderer::openWhen)
+        .field("openOffset", &MeshRenderer::openOffset);
 }
 
 }  // namespace bw

@@ -1,6 +1,9 @@
 #pragma once
-// A drawn shape: a simple mesh ("box", "cylinder", "plane", "sphere") of a
-// size, drawn with a shared material tinted by a colour.
+// A drawn shape: a simple mesh ("box", "cylinder", "capsule", "plane",
+// "sphere") of a size, centred on a point of its object, drawn with a shared
+// material tinted by a colour. A part that opens (a door leaf) names the
+// Animator parameter that opens it: while that bool or trigger is set on
+// the Animator of its object or its parent, it is drawn moved by openOffset.
 #include "platform/services/Assets.h"
 
 #include <string>
@@ -12,7 +15,13 @@ public:
     MaterialRef material;  // shared: a change to it shows on every renderer using it
     std::string shape = "box";
     Vec3 size = Vec3::one();  // metres, before the object's scale
+    Vec3 center;              // metres, in the object's frame
     Color color;
+    std::string openWhen;     // an Animator parameter; empty: never moves
+    Vec3 openOffset;          // metres, in the object's frame
+
+    // Whether the part is open now (see above).
+    bool open() const;
 
     static void bind(Binder<MeshRenderer>& b);
 };
