@@ -36,9 +36,19 @@ for field in Package=busway Version="$version" Section=games; do
 done
 dpkg-deb -x "$deb" "$root"
 
-# Every shared library the program loads comes from a package it depends on.
+# Every shared library the program loads comes from a package it depends on,
+# directly or through those packages' own dependencies (the window's SDL
+# brings the sound and display libraries it loads).
 depends=$(dpkg-deb -f "$deb" Depends)
-depended=$(echo "$depends" | tr ',|' '\n\n' | awk '{ print $1 }')
+names() { tr ',|' '\n\n' | awk 'NF { sub(/:.*/, "", $1); print $1 }'; }
+depended=$(echo "$depends" | names | sort -u)
+frontier=$depended
+while [ -n "$frontier" ]; do
+    next=$(for p in $frontier; do dpkg-query -W -f='${Depends},${Pre-Depends}\n' "$p" 2>/dev/null || true; done | names | sort -u |
+        comm -23 - <(echo "$depended"))
+    depended=$(printf '%s\n%s\n' "$depended" "$next" | sed '/^$/d' | sort -u)
+    frontier=$next
+done
 libs=$(ldd "$bin" | awk '$2 == "=>" && $3 ~ /^\// { print $3 }')
 [ -n "$libs" ] || fail "ldd found no libraries for $bin"
 for lib in $libs; do
