@@ -4,6 +4,7 @@
 #include "RenderTestSupport.h"
 
 #include "AppTestSupport.h"
+#include "app/StateDump.h"
 #include "platform/services/Assets.h"
 #include "platform/services/Light.h"
 #include "platform/services/RenderSettings.h"
@@ -198,6 +199,107 @@ TEST(WindowedRun, WithoutADisplayTheWindowIsDrawnOffscreen)
     (void)n;
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 360);
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+void push(const SDL_Event& e)
+{
+    SDL_Event copy = e;
+    ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+}
+
+void mouse(Uint32 type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    push(e);
+}
+
+void key(Uint32 type, SDL_Keycode sym)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    push(e);
+}
+
+void focus(Uint8 what)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    push(e);
+}
+
+AppOptions boardOptions(const fs::path& saves)
+{
+    AppOptions options;
+    options.headless = true;
+    options.saveDir = saves;
+    options.memoryMB = 4096;
+    options.contentDir = fs::path(BUSWAY_SOURCE_DIR) / "tests/render/fixtures";
+    return options;
+}
+
+TEST(Recording, APlayInTheWindowReplaysHeadlessToTheSameEnd)
+{
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    Log::get().setEcho(false);
+    TempDir dir;
+    const fs::path script = dir.path() / "play.scenario";
+    std::string windowEnd;
+    {
+        GameSession session(boardOptions(dir.path() / "window"));
+        FrontEndOptions screen;
+        screen.window = {kWidth, kHeight, false, true};
+        screen.record = script;
+        session.setFrontEnd(std::make_unique<FrontEnd>(session, screen));
+        FrontEnd& window = *session.frontEnd();
+        window.play(5);
+        // A click on Add (window pixels from the top-left), then a drag that presses nothing.
+        mouse(SDL_MOUSEBUTTONDOWN, 190, 90);
+        mouse(SDL_MOUSEBUTTONUP, 190, 90);
+        window.play(7);
+        key(SDL_KEYDOWN, SDLK_w);
+        mouse(SDL_MOUSEBUTTONDOWN, 700, 400);
+        mouse(SDL_MOUSEMOTION, 760, 410);
+        window.play(3);
+        mouse(SDL_MOUSEMOTION, 800, 420);
+        mouse(SDL_MOUSEBUTTONUP, 800, 420);
+        key(SDL_KEYUP, SDLK_w);
+        focus(SDL_WINDOWEVENT_FOCUS_LOST);
+        window.play(4);
+        focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        window.play(2);
+        EXPECT_EQ(PreferenceStore::current().getInt("Demo_Clicks"), 1);
+        windowEnd = describeState(session);
+    }
+    const std::string recorded = readText(script);
+    for (const char* line : {"screen 1280 720", "pointer down 190 630", "pointer up 190 630", "click 190 630",
+                             "key down up", "pointer move 760 310", "pointer up 800 300", "key up up", "background",
+                             "foreground"})
+        EXPECT_NE(recorded.find(std::string("\n") + line + "\n"), std::string::npos) << line << " in\n" << recorded;
+    EXPECT_EQ(recorded.find("click 800"), std::string::npos) << "a drag is no click";
+
+    GameSession replay(boardOptions(dir.path() / "replay"));
+    std::ostringstream out;
+    ScenarioContext context(replay, out);
+    ASSERT_EQ(Scenario::parse(recorded, ScenarioRegistry::withBuiltins()).run(context), 0) << out.str();
+    EXPECT_EQ(describeState(replay), windowEnd);
+    Log::get().setEcho(true);
 }
 
 }  // namespace
