@@ -3,7 +3,9 @@
 // interstitial slots, a rewarded video, a rewarded interstitial with the
 // reward dispatch, and the app-open ad shown on return to the foreground.
 // It lives once per process (instance), survives scene loads and wraps
-// the ads SDK (SdkHub::ads).
+// the ads SDK (SdkHub::ads). Its parts: AdsManager.cpp (instance, gate,
+// initialisation, binding), AdsBanners.cpp, AdsInterstitials.cpp,
+// AdsRewarded.cpp and AdsAppOpen.cpp, over AdsFullScreen.h.
 //
 // Every SDK callback is handed to the main thread (onMainThread) before it
 // touches the manager, so all state below is main-thread only.

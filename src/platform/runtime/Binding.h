@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <concepts>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -140,6 +141,43 @@ public:
             return set;
         };
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field reached through access instead of a member (an element of an
+    // array, say): access(T&) gives a reference to the value and
+    // access(const T&) a const one, as a generic lambda does.
+    template <typename Access>
+        requires std::invocable<Access&, T&> && (!std::is_member_pointer_v<Access>)
+    Binder& fieldVia(std::string name, Access access)
+    {
+        using F = std::remove_cvref_t<std::invoke_result_t<Access&, T&>>;
+        FieldBinding f;
+        f.name = std::move(name);
+        f.kind = FieldTraits<F>::kind();
+        f.read = [access](Component* c, const json& j, LoadContext& ctx) {
+            FieldTraits<F>::read(access(*static_cast<T*>(c)), j, ctx);
+        };
+        f.get = [access](const Component* c) { return FieldTraits<F>::get(access(*static_cast<const T*>(c))); };
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // An operation that runs fn on the component, with no argument or a text.
+    template <typename Fn>
+        requires std::invocable<Fn&, T&> && (!std::is_member_pointer_v<Fn>)
+    Binder& opVia(std::string name, Fn fn)
+    {
+        type_.ops.push_back({std::move(name), ArgKind::None, [fn](Component& c, const OpArg&) { fn(static_cast<T&>(c)); }});
+        return *this;
+    }
+    template <typename Fn>
+        requires std::invocable<Fn&, T&, const std::string&> && (!std::is_member_pointer_v<Fn>)
+    Binder& opVia(std::string name, Fn fn)
+    {
+        type_.ops.push_back({std::move(name), ArgKind::Text, [fn](Component& c, const OpArg& a) {
+                                 fn(static_cast<T&>(c), std::get<std::string>(a));
+                             }});
         return *this;
     }
 
