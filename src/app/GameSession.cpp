@@ -65,7 +65,7 @@ GameSession::GameSession(const AppOptions& options)
     : store_(PreferenceStore::open(options.saveDir)),
       world_(std::make_unique<World>()),
       clock_(options.clockStart.value_or(WallClock::Clock::now()),
-             [world = world_.get()] { return world->time().realtimeSinceStartup(); })
+             [world = world_.get()] { return world->time().deviceTime(); })
 {
     PreferenceStore::setCurrent(store_.get());
     store_->commitAtFrameEndsOf(*world_);

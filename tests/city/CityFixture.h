@@ -3,6 +3,7 @@
 // indexes, three buses with their Player scripts, a driving-camera rig, a
 // vehicle registry, and a scene manager over two stand-in scenes, so that
 // the scripts run on the engine's clock without the real scene.
+#include "support/RunGame.h"
 #include "ads/AdsManager.h"
 #include "city/GamePlay.h"
 #include "city/Player.h"
@@ -306,14 +307,10 @@ protected:
         for (int i = 0; i < n; ++i) w().step(kFrame);
     }
     void run(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
-    // Runs until the game clock has advanced by this much (whatever the time scale).
+    // Runs until the game clock has advanced by this much (whatever the time scale or the ads).
     void runGame(double seconds)
     {
-        const double end = w().time().time() + seconds - 1e-9;
-        // Bounded, so a clock frozen by mistake fails the test instead of hanging it.
-        for (int n = static_cast<int>(seconds * 60 * 4) + 10; n > 0 && w().time().time() < end; --n)
-            w().step(kFrame);
-        EXPECT_GE(w().time().time(), end) << "the game clock stalled";
+        runGameTime(w(), seconds, kFrame);
     }
     // Enters a volume with the bus being driven.
     void enter(const std::string& tag) { driven().onTriggerEnter(volume(tag)); }

@@ -3,6 +3,7 @@
 // script classes, a save store in a scratch folder and the real content/
 // scenes, stepped at 1/60 s a frame. Optionally the simulated ads SDK with
 // a live advertising manager, to count the interstitials a screen shows.
+#include "support/RunGame.h"
 #include "support/TempDir.h"
 #include "ads/AdsManager.h"
 #include "app/GameSession.h"
@@ -96,8 +97,11 @@ protected:
     {
         for (int i = 0; i < n; ++i) w().step(kFrame);
     }
-    // Frames covering this many seconds.
+    // Ticks covering this many seconds of the device's clock (a full-screen
+    // ad holds the game's frames for part of them).
     void run(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
+    // Runs until the game clock has advanced by this much, however long ads hold the frames.
+    void runGame(double seconds) { runGameTime(w(), seconds, kFrame); }
 
     GameObject& at(const std::string& path)
     {

@@ -77,7 +77,7 @@ TEST_F(Launch, LeavingOnThePrivacyScreenStillSkipsItNextTime)
     RunResult r = play("leave_on_privacy.scenario");
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     presetSave("Oncee", 1);  // the later scenario expects the main panel, not the profile
-    r = play("later_launch.scenario");
+    r = play("later_launch.scenario", 2048);
     EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 

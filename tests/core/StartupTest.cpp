@@ -61,6 +61,8 @@ TEST_F(LaunchAds, LaterLaunchShowsTheInterstitialOnlyAbove2048MB)
     run(4.0);
     EXPECT_EQ(interstitials(), 1);
     run(0.5);
+    EXPECT_EQ(scene(), "Splash") << "the game stands still while the interstitial is up (0.5 s here)";
+    run(0.6);
     EXPECT_EQ(scene(), "MainMenu");
 }
 

@@ -208,9 +208,9 @@ TEST_P(Transitions, CoverTheSceneShowAdsAndLoad)
         EXPECT_EQ(w().time().timeScale(), 1);
     }
     w().time().setTimeScale(1);
-    run(t.seconds - 0.1);
+    runGame(t.seconds - 0.1);  // game time: the interstitial holds the frames while it is up
     EXPECT_EQ(scene(), "Mini_Bus_GamePlay");
-    run(0.2);
+    runGame(0.2);
     EXPECT_EQ(scene(), t.scene);
     EXPECT_EQ(interstitials(), before + t.interstitials);
     if (t.mainKey >= 0) {

@@ -172,6 +172,35 @@ TEST_F(Routines, TimeScaleZeroStallsGameTimeButNotRealTime)
     EXPECT_EQ(t->marks.size(), 3u);
 }
 
+TEST_F(Routines, HeldFramesStopEveryClockButTheDevicesOwn)
+{
+    t->startRoutine("game", t->chained(1, 1.0));
+    t->startRoutine("real", t->realtime(1.0));
+    t->invoke("Tick", 0.5);
+    bool posted = false;
+    frames(15);
+    bool held = true;
+    w.setFrameHold([&] { return held; });
+    w.post([&] { posted = true; });
+    const GameTime before = w.time();
+    frames(600);
+    EXPECT_EQ(w.time().frameCount(), before.frameCount());
+    EXPECT_EQ(w.time().time(), before.time());
+    EXPECT_EQ(w.time().realtimeSinceStartup(), before.realtimeSinceStartup());
+    EXPECT_NEAR(w.time().deviceTime(), before.deviceTime() + 10, 1e-9);
+    EXPECT_EQ(w.heldTicks(), 600u);
+    EXPECT_EQ(t->marks.size(), 1u);
+    EXPECT_EQ(t->calls, 0);
+    EXPECT_FALSE(posted) << "tasks posted meanwhile wait for the next frame";
+
+    held = false;
+    frames(1);
+    EXPECT_TRUE(posted);
+    frames(45);
+    EXPECT_EQ(t->marks.size(), 3u) << "both waits end 1 s of frames after they began";
+    EXPECT_EQ(t->calls, 1);
+}
+
 TEST_F(Routines, NextFrameAndEndOfFrame)
 {
     frames(1);

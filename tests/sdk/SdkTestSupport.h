@@ -66,17 +66,17 @@ protected:
     void frame() { w.step(1.0 / 60); }
     void run(double seconds)
     {
-        const double end = w.time().realtimeSinceStartup() + seconds - 1e-9;
+        const double end = w.time().deviceTime() + seconds - 1e-9;
         do frame();
-        while (w.time().realtimeSinceStartup() < end);
+        while (w.time().deviceTime() < end);
     }
     // Runs frames until pred holds (at most `limit` seconds); false if it never did.
     template <typename P>
     bool runUntil(P pred, double limit = 30)
     {
-        const double end = w.time().realtimeSinceStartup() + limit;
+        const double end = w.time().deviceTime() + limit;
         while (!pred()) {
-            if (w.time().realtimeSinceStartup() > end) return false;
+            if (w.time().deviceTime() > end) return false;
             frame();
         }
         return true;

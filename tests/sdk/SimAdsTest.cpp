@@ -147,6 +147,48 @@ TEST_F(SimAds, ClosingEarlyGivesNoRewardAndAutoplayWatchesAfterItsDelay)
     }
 }
 
+// The app is paused while the ad is up: once the pause has reached the
+// scripts, no frame runs until the ad ends; the device's clock runs on and
+// the first frame after it brings the reward, the resume and the closing.
+TEST_F(SimAds, TheGameStandsStillWhileAFullScreenAdIsUp)
+{
+    sdk::SimulationSettings s;
+    s.autoWatchSeconds = 5;
+    install(s);
+    PauseProbe& p = probe();
+    std::shared_ptr<sdk::RewardedAd> ad;
+    std::optional<sdk::AdError> error;
+    load(p, "U", ad, error);
+    ASSERT_TRUE(runUntil([&] { return ad != nullptr; }, 2));
+    ad->setEvents(events(p));
+    ad->show(onMainThread<const sdk::Reward&>(p, [this](PauseProbe&, const sdk::Reward&) { journal.push_back("reward"); }));
+    ASSERT_TRUE(runUntil([&] { return !journal.empty(); }, 1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"pause", "impression"}));
+    const GameTime held = w.time();
+    run(4.8);
+    EXPECT_EQ(w.time().frameCount(), held.frameCount());
+    EXPECT_EQ(w.time().time(), held.time());
+    EXPECT_EQ(w.time().realtimeSinceStartup(), held.realtimeSinceStartup());
+    EXPECT_GT(w.time().deviceTime(), held.deviceTime() + 4.7);
+    EXPECT_EQ(journal.size(), 2u);
+    ASSERT_TRUE(runUntil([&] { return journal.size() == 5; }, 0.5));
+    EXPECT_EQ(journal, (std::vector<std::string>{"pause", "impression", "reward", "resume", "closed"}));
+    EXPECT_EQ(w.time().frameCount(), held.frameCount() + 1) << "all three in the first frame after the ad";
+
+    // Closed by the player, the ad holds the game only until then.
+    std::shared_ptr<sdk::RewardedAd> second;
+    load(p, "U", second, error);
+    ASSERT_TRUE(runUntil([&] { return second != nullptr; }, 2));
+    second->show([](const sdk::Reward&) {});
+    run(0.5);
+    const std::uint64_t frames = w.time().frameCount();
+    run(1);
+    EXPECT_EQ(w.time().frameCount(), frames);
+    EXPECT_TRUE(closeCurrentAd(w));
+    run(0.1);
+    EXPECT_GT(w.time().frameCount(), frames);
+}
+
 TEST_F(SimAds, ASecondShowWhileAnAdIsUpFailsToShow)
 {
     sdk::SimulationSettings s;

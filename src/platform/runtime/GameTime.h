@@ -12,8 +12,12 @@ public:
     // Game-time delta of this frame; inside a physics step, the fixed step.
     double deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     double unscaledDeltaTime() const { return unscaledDeltaTime_; }
-    // Real seconds since the start (unscaled).
+    // Real seconds since the start (unscaled), as the scripts see them: it
+    // stands still while frames are held behind a full-screen ad.
     double realtimeSinceStartup() const { return realtime_; }
+    // The device's own clock: real seconds since the start that run on while
+    // frames are held. The SDKs and the wall clock follow it.
+    double deviceTime() const { return deviceTime_; }
     double timeScale() const { return timeScale_; }
     void setTimeScale(double scale)
     {
@@ -38,6 +42,7 @@ private:
     double deltaTime_ = 0;
     double unscaledDeltaTime_ = 0;
     double realtime_ = 0;
+    double deviceTime_ = 0;
     double timeScale_ = 1;
     double fixedDeltaTime_ = 1.0 / 50.0;
     double fixedTime_ = 0;

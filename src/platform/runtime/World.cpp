@@ -394,8 +394,14 @@ void World::callHookList(std::vector<Component*>& list, Hook hook)
 
 void World::step(double realDt)
 {
-    compact();
     GameTime& t = time_;
+    t.deviceTime_ += realDt;
+    if (frameHold_ && frameHold_()) {
+        ++heldTicks_;
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->heldTick();
+        return;
+    }
+    compact();
     ++t.frame_;
     t.unscaledDeltaTime_ = realDt;
     t.realtime_ += realDt;

@@ -39,6 +39,8 @@ public:
     virtual void update(double dt) {}
     virtual void lateUpdate(double dt) {}
     virtual void endOfFrame() {}
+    // Each tick of the device's clock while frames are held (World::setFrameHold).
+    virtual void heldTick() {}
     // Called before an object's memory goes, after its components' onDestroy.
     virtual void objectDestroyed(GameObject& object) {}
 };
@@ -116,8 +118,16 @@ public:
     void unloadScene();
 
     // ---- the frame ----
-    // Runs one frame that took realDt seconds of real time.
+    // One tick of realDt seconds of the device's clock: a frame, unless
+    // frames are held.
     void step(double realDt);
+    // While held() answers true, a tick runs no frame (no game or real time
+    // for the scripts, no physics, routine, delayed call, posted task or
+    // load): only the device's clock moves and the systems' heldTick runs.
+    // A phone's game loop stands still like this behind a full-screen ad.
+    void setFrameHold(std::function<bool()> held) { frameHold_ = std::move(held); }
+    // Ticks so far that ran no frame.
+    std::uint64_t heldTicks() const { return heldTicks_; }
     GameTime& time() { return time_; }
     const GameTime& time() const { return time_; }
     // App lost (true) or regained (false) the foreground: onAppPause on every active component.
@@ -225,6 +235,8 @@ private:
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<std::function<void()>> frameEndHooks_;
+    std::function<bool()> frameHold_;
+    std::uint64_t heldTicks_ = 0;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the next compaction
 
     std::mutex postMutex_;

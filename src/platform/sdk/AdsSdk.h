@@ -152,6 +152,8 @@ public:
     virtual void loadRewardedInterstitial(const std::string& unitId, const AdRequest& request,
                                           LoadCallback<RewardedInterstitialAd> done) = 0;
     virtual void loadAppOpen(const std::string& unitId, const AdRequest& request, LoadCallback<AppOpenAd> done) = 0;
+    // A full-screen ad is on screen: from its coming on screen to its end.
+    virtual bool coversScreen() const { return false; }
 };
 
 }  // namespace bw::sdk

@@ -97,11 +97,13 @@ SdkHub::SdkHub(World& world, std::unique_ptr<SdkHost> host, std::unique_ptr<AdsS
                std::unique_ptr<ConsentSdk> consent, std::unique_ptr<AnalyticsSdk> analytics)
     : world_(world), host_(std::move(host)), ads_(std::move(ads)), consent_(std::move(consent)), analytics_(std::move(analytics))
 {
+    world_.setFrameHold([this] { return holdsFrames(); });
 }
 
 // The SDKs (and their workers) go before the host their jobs may name.
 SdkHub::~SdkHub()
 {
+    world_.setFrameHold({});
     workers_.clear();
     analytics_.reset();
     consent_.reset();
@@ -154,9 +156,27 @@ SimAnalyticsSdk* SdkHub::simAnalytics() const
 
 void SdkHub::endOfFrame()
 {
-    const double now = world_.time().realtimeSinceStartup();
+    advanceWorkers();
+}
+
+void SdkHub::heldTick()
+{
+    advanceWorkers();
+}
+
+void SdkHub::advanceWorkers()
+{
+    const double now = world_.time().deviceTime();
     for (SimWorker* w : workers_)
         for (const std::string& error : w->advanceTo(now)) Log::get().errorf("SDK worker job threw: {}", error);
+}
+
+// The app is paused while a full-screen ad is up: once the pause has reached
+// the scripts, frames stand still until the ad ends; the frame after it
+// delivers the reward, the resume and the closing.
+bool SdkHub::holdsFrames() const
+{
+    return ads_ && world_.appPaused() && ads_->coversScreen();
 }
 
 SdkHub& installSdks(World& world, const SimulationSettings& settings, const std::filesystem::path& saveDir,

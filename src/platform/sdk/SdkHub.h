@@ -1,9 +1,10 @@
 #pragma once
 // The SDKs a world runs with, and the simulation's clock.
 //
-// SdkHub is an engine system: at the end of every frame it advances each
-// simulated SDK's worker to the frame's real time (SimWorker.h), so the
-// callbacks due by then are queued for the start of the next frame.
+// SdkHub is an engine system: at the end of every frame, and on every tick
+// while frames are held behind a full-screen ad, it advances each simulated
+// SDK's worker to the device's clock (SimWorker.h), so the callbacks due by
+// then are queued for the start of the next frame.
 //
 // Scripts reach the SDKs through SdkHub::ads(world) and friends. A world
 // without a hub, or a hub without one of the SDKs, gets a stand-in that
@@ -52,8 +53,13 @@ public:
     // are added by installSdks).
     void addWorker(SimWorker& worker) { workers_.push_back(&worker); }
     void endOfFrame() override;
+    void heldTick() override;
+    // A full-screen ad is up and the app has gone to the background for it.
+    bool holdsFrames() const;
 
 private:
+    void advanceWorkers();
+
     World& world_;
     std::unique_ptr<SdkHost> host_;
     std::unique_ptr<AdsSdk> ads_;

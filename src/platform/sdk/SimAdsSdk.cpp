@@ -13,6 +13,7 @@ struct SimAdsSdk::Ad {
     bool shown = false;
     bool destroyed = false;
     bool ending = false;  // watched or closed; its end job is queued
+    bool covering = false;  // came on screen, not yet ended
     double onScreenAt = 0;
     FullScreenEvents events;
     RewardCallback onReward;
@@ -138,7 +139,13 @@ SimAdsSdk::~SimAdsSdk() = default;
 
 double SimAdsSdk::now() const
 {
-    return world_.time().realtimeSinceStartup();
+    return world_.time().deviceTime();
+}
+
+bool SimAdsSdk::coversScreen() const
+{
+    std::lock_guard lock(mutex_);
+    return presenting_ && presenting_->covering;
 }
 
 std::optional<AdError> SimAdsSdk::decideLoadLocked(const std::string& unitId)
@@ -259,6 +266,7 @@ void SimAdsSdk::cameOnScreen(const std::shared_ptr<Ad>& ad, double at)
     {
         std::lock_guard lock(mutex_);
         ++shown_[static_cast<int>(ad->format)];
+        ad->covering = true;
         impression = ad->events.impressionRecorded;
     }
     if (impression) impression();

@@ -41,6 +41,7 @@ public:
     void loadRewardedInterstitial(const std::string& unitId, const AdRequest& request,
                                   LoadCallback<RewardedInterstitialAd> done) override;
     void loadAppOpen(const std::string& unitId, const AdRequest& request, LoadCallback<AppOpenAd> done) override;
+    bool coversScreen() const override;
 
     // ---- the simulated player and what tests look at (main thread) ----
     // Watches the full-screen ad that is up to its end: its reward for the

@@ -60,7 +60,7 @@ std::filesystem::path SimAnalyticsSdk::eventsFile(const std::filesystem::path& s
 void SimAnalyticsSdk::checkAndFixDependencies(std::function<void(DependencyStatus)> done)
 {
     const DependencyStatus status = settings_.analyticsAvailable ? DependencyStatus::Available : DependencyStatus::Missing;
-    worker_.at(world_.time().realtimeSinceStartup() + settings_.analyticsLatency,
+    worker_.at(world_.time().deviceTime() + settings_.analyticsLatency,
                [status, done = std::move(done)] { done(status); });
 }
 
@@ -75,7 +75,7 @@ void SimAnalyticsSdk::logEvent(std::string_view name)
     if (!appReady_) return;  // the SDK drops events until its app exists
     nlohmann::json line{{"event", std::string(name)},
                         {"params", nlohmann::json::object()},
-                        {"time", world_.time().realtimeSinceStartup()}};
+                        {"time", world_.time().deviceTime()}};
     std::lock_guard lock(fileMutex_);
     std::error_code ec;
     std::filesystem::create_directories(saveDir_, ec);

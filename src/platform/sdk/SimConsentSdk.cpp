@@ -36,7 +36,7 @@ std::filesystem::path SimConsentSdk::consentFile(const std::filesystem::path& sa
 
 double SimConsentSdk::now() const
 {
-    return world_.time().realtimeSinceStartup();
+    return world_.time().deviceTime();
 }
 
 void SimConsentSdk::updateConsentInfo(const ConsentRequestParameters&, ConsentCallback done)

@@ -2,9 +2,9 @@
 // The worker thread of a simulated SDK and its schedule in simulated time.
 //
 // Determinism. A simulated SDK never looks at the wall clock. Its work is
-// a list of jobs, each due at a moment of the engine's real-time clock
-// (World::time().realtimeSinceStartup(), which headless runs advance by
-// 1/60 s a frame). Once a frame the main thread calls advanceTo(now): the
+// a list of jobs, each due at a moment of the device's clock
+// (World::time().deviceTime(), which headless runs advance by 1/60 s a
+// tick, frames held or not). Once a frame the main thread calls advanceTo(now): the
 // worker runs every job due by then, in order of due time and then of
 // scheduling, while the main thread waits for it (a condition-variable
 // handshake). The callbacks those jobs raise are posted to the main thread

@@ -18,7 +18,7 @@ public:
     using TimePoint = Clock::time_point;
 
     // start: the reading at launch; elapsed: real seconds since launch
-    // (usually the world's realtimeSinceStartup).
+    // (usually the world's deviceTime, which runs on behind a full-screen ad).
     WallClock(TimePoint start, std::function<double()> elapsed);
 
     // The current reading: start + elapsed real time + shifts.
