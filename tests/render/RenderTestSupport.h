@@ -133,9 +133,10 @@ protected:
 };
 
 // The way from a fresh save to the main menu with the profile chosen.
+// The privacy screen opens behind an interstitial, which holds the game for its 5 s.
 inline const char* kToMainMenu = R"(
 until scene PrivacyPolicy 9
-until active Privacy.PrivacyPanel 2
+until active Privacy.PrivacyPanel 7
 press Privacy.LoadGame
 until scene MainMenu 7
 until active MainMenu.ProfilePanel 0.1
