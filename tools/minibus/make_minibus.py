@@ -24,8 +24,8 @@ ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "content" / "scenes" / "Mini_Bus_GamePlay.json"
 sys.path.insert(0, str(ROOT / "tools" / "gameplay"))
 
-from make_gameplay import (Registry, animator, button, label, obj, path_obj, r, ref,  # noqa: E402
-                           switch_call, trigger)
+from make_gameplay import (DAY_SKY, SHIRTS, Registry, animator, button, label, mesh, obj, path_obj,  # noqa: E402
+                           place, ref, shade, switch_call, trigger)
 
 STREET_X = [150.0 * k for k in range(5)]
 BUS_Y = 0.3
@@ -51,15 +51,6 @@ DOOR_PAINTS = ["MiniBus_Door_Red", "MiniBus_Door_Blue", "MiniBus_Door_Yellow", "
 REG = Registry()
 
 
-def mesh(shape, size, material=None, color=None):
-    c = {"type": "MeshRenderer", "shape": shape, "size": r(list(size))}
-    if material:
-        c["material"] = material
-    if color:
-        c["color"] = list(color)
-    return c
-
-
 def call(op, script="MiniBusGamePlay"):
     target = "#gameplay" if script == "MiniBusGamePlay" else "#minibus"
     return {"target": target, "script": script, "op": op}
@@ -74,7 +65,7 @@ def put(list_name, index, oid, o):
     return o
 
 
-def marker(list_name, index, name, at, *, active, shape="plane", size=(3, 0.05, 6), material="Route_Marker",
+def marker(list_name, index, name, at, *, active, shape="plane", size=(3, 0.05, 8), material="Parking_Mark",
            children=None):
     """An object one of the controller's lists indexes, placed and drawn."""
     oid = f"{list_name.lower()}_{index}"
@@ -82,9 +73,14 @@ def marker(list_name, index, name, at, *, active, shape="plane", size=(3, 0.05, 
                                           comps=[mesh(shape, size, material)], children=children))
 
 
-def walker_comps(bools, path, speed=1.5, tag=None):
+def body(seed, height=1.75):
+    """A person standing on the object's origin, in one of the shirt colours."""
+    return mesh("capsule", (0.5, height, 0.5), color=SHIRTS[seed % len(SHIRTS)], center=(0, height / 2, 0))
+
+
+def walker_comps(bools, path, speed=1.5, tag=None, seed=0):
     comps = [animator(*bools), {"type": "PathFollower", "enabled": False, "speed": speed, "path": ref(path)},
-             mesh("cylinder", (0.5, 1.7, 0.5), "Passenger")]
+             body(seed)]
     if tag:
         # Boarders need a collider for the seating volume to see them.
         comps.append(trigger((0.6, 1.8, 0.6)))
@@ -105,7 +101,7 @@ def boarding(field, names, bool_name, x, bus_z, tag, oid_prefix, *, people_index
     for i, name in enumerate(names):
         oid = f"{oid_prefix}_{i}"
         at = (dx + 3.5 + (i % 2) * 1.0, 0, dz - 1.0 + (i // 2) * 1.0)
-        o = obj(name, id=oid, tag=tag, pos=at, comps=walker_comps([bool_name], path_id, speed, tag))
+        o = obj(name, id=oid, tag=tag, pos=at, comps=walker_comps([bool_name], path_id, speed, tag, seed=i))
         if people_index is not None:
             REG.put("OtherPeoples", people_index + i, oid)
         refs.append(ref(oid))
@@ -123,7 +119,7 @@ def leaving(field, count, bool_name, x, bus_z, oid_prefix):
     for i in range(count):
         oid = f"{oid_prefix}_{i}"
         kids.append(obj(f"Walker{i}", id=oid, pos=(dx + 4.0 + (i % 2), 0, dz - 2.0 + i * 0.8),
-                        comps=walker_comps([bool_name], path_id)))
+                        comps=walker_comps([bool_name], path_id, seed=i + 3)))
         refs.append(ref(oid))
     REG.lists[field] = refs
     return kids
@@ -132,14 +128,22 @@ def leaving(field, count, bool_name, x, bus_z, oid_prefix):
 def person(index, name, at, *, active, bools=None, path=None):
     """One of OtherPeoples; a walker when it has bools and a path."""
     oid = f"otherpeoples_{index}"
-    comps = [mesh("cylinder", (0.5, 1.7, 0.5), "Passenger")]
+    comps = [body(index)]
     if bools:
-        comps = walker_comps(bools, path)
+        comps = walker_comps(bools, path, seed=index)
     return put("OtherPeoples", index, oid, obj(name, id=oid, active=active, pos=at, comps=comps))
 
 
 def thing(list_name, index, name, at, *, active, size=(2, 2, 2), material="Prop"):
     return marker(list_name, index, name, at, active=active, shape="box", size=size, material=material)
+
+
+def herd(index, name, at, *, active):
+    """A few cattle standing together."""
+    oid = f"animals_{index}"
+    cows = [obj(f"Cow{c}", pos=(c * 1.8 - 1.8, 0, (c % 2) * 1.5),
+                comps=[mesh("box", (0.9, 1.4, 2.2), "Cattle", center=(0, 0.7, 0))]) for c in range(3)]
+    return put("Animals", index, oid, obj(name, id=oid, active=active, pos=at, children=cows))
 
 
 def volume(name, tag, x, z, size=(8.0, 4.0, 3.0)):
@@ -172,10 +176,20 @@ def barrier(name, x, z):
                       mesh("box", (6, 0.3, 0.3), "Barrier")])
 
 
+def shelter(name, x, z):
+    """A bus stop on the pavement: a roof on two posts and a sign."""
+    return obj(name, pos=(x + 7.5, 0, z), children=[
+        obj("Roof", comps=[mesh("box", (2.2, 0.15, 5), "Bus_Stop", center=(0, 2.6, 0))]),
+        obj("Posts", comps=[mesh("box", (0.15, 2.6, 4.6), "Shelter_Post", center=(0.9, 1.3, 0))]),
+        obj("Sign", comps=[mesh("box", (0.1, 0.6, 0.6), "Bus_Stop", center=(-1.2, 2.4, 2.8))])])
+
+
 def stops(level, x, mid_pose_z, end_pose_z):
     """The middle and end stop volumes, their markers, and the poses the sequences put the bus in."""
     n = f"0{level + 1}"
     return [
+        shelter("MiddleStopShelter", x, mid_pose_z + DOOR[1]),
+        shelter("EndStopShelter", x, end_pose_z + DOOR[1]),
         volume("MiddleStop", f"Mini_Level{n}", x, MIDDLE_Z),
         volume("EndStop", f"Mini_Level_{n}", x, END_Z),
         marker("Parkings", 2 * level, "MiddleStopMarker", (x, 0.02, mid_pose_z), active=False),
@@ -207,12 +221,14 @@ def offers(level, x):
             offer_volume(b, x, OFFER_Z[1]), paint_gate(b, x, GATE_Z[1])]
 
 
-def timeline(index, seconds, at):
+def timeline(index, seconds, at, *, camera=True):
+    """A cut-scene's timeline, with the camera that shows it looking at the bus standing by at."""
     oid = f"timeline_{index}"
+    eye = [obj("Camera", pos=(8, 4, -6), rot=(12, -40, 0),
+               comps=[{"type": "Camera", "fieldOfView": 55, "backgroundColor": DAY_SKY}])]
     return put("TimeLine", index, oid, obj(f"TimeLine{index}", id=oid, active=False, pos=at,
                                            comps=[{"type": "SequencePlayer", "duration": seconds}],
-                                           children=[obj("Camera", pos=(8, 4, -6), rot=(12, -40, 0),
-                                                         comps=[{"type": "Camera", "fieldOfView": 55}])]))
+                                           children=eye if camera else None))
 
 
 def pose(list_name, index, name, x, z):
@@ -251,7 +267,7 @@ def level0():
              ("EndHerdA", (x - 12, 0, END_Z), False), ("EndHerdB", (x - 14, 0, END_Z + 8), False),
              ("GrazingHerd", (x - 14, 0, 30), True)]
     for i, (name, at, active) in enumerate(herds):
-        kids.append(thing("Animals", i, name, at, active=active, size=(3, 1.4, 5), material="Herd"))
+        kids.append(herd(i, name, at, active=active))
     return kids
 
 
@@ -271,7 +287,7 @@ def level1():
     for i in range(2):
         oid = f"l1_couple_{i}"
         couple.append(obj(f"Partner{i}", id=oid, tag=PASSENGER_TAGS[1], pos=(i * 0.7, 0, 0),
-                          comps=walker_comps(["L2_Start_Walk"], "l1_board_path", tag=PASSENGER_TAGS[1])))
+                          comps=walker_comps(["L2_Start_Walk"], "l1_board_path", tag=PASSENGER_TAGS[1], seed=i + 4)))
         REG.lists["MiniBus_P_L2"].append(ref(oid))
     kids.append(put("OtherPeoples", 37, "otherpeoples_37",
                     obj("Couple", id="otherpeoples_37", pos=(dx + 6.0, 0, dz + 2.5), children=couple)))
@@ -371,13 +387,14 @@ def shared():
     return obj("Shared", children=[
         person(20, "Stallholder", (STREET_X[3] + 8, 0, 150.0), active=True),
         thing("OtherObjects", 0, "FestivalBanners", (STREET_X[3] + 12, 0, 20.0), active=False, size=(10, 4, 0.2)),
-        *[timeline(i, s, at) for i, s, at in TIMELINES],
+        *[timeline(i, s, at, camera=(i != 3)) for i, s, at in TIMELINES if at is not None],
     ])
 
 
-# Timeline lengths cover the waits of the sequence each plays in.
+# Timeline lengths cover the waits of the sequence each plays in. [1] serves every
+# stop, so it rides with the bus; [3] plays while driving, under the driving camera.
 TIMELINES = [
-    (0, 54, (STREET_X[0], 0, 0)), (1, 40, (0, 0, 0)), (2, 66, (STREET_X[1], 0, 0)), (3, 600, (STREET_X[0], 0, 0)),
+    (0, 54, (STREET_X[0], 0, 0)), (1, 40, None), (2, 66, (STREET_X[1], 0, 0)), (3, 600, (STREET_X[0], 0, 0)),
     (4, 9, (STREET_X[0], 0, END_Z)), (5, 35, (STREET_X[0], 0, END_Z)), (6, 50, (STREET_X[2], 0, 0)),
     (7, 23, (STREET_X[2], 0, MIDDLE_Z)), (8, 34, (STREET_X[3], 0, 0)), (9, 12, (STREET_X[4], 0, 0)),
     (10, 41, (STREET_X[4], 0, END_Z)), (11, 41, (STREET_X[4], 0, END_Z)), (12, 18, (STREET_X[3], 0, 0)),
@@ -389,27 +406,32 @@ TIMELINES = [
 # The mini bus
 
 
+WHEELS = (("WheelFL", -1.05, 2.4), ("WheelFR", 1.05, 2.4), ("WheelRL", -1.05, -2.2), ("WheelRR", 1.05, -2.2))
+
+
 def minibus():
     kids = [
-        obj("Body", id="minibus_body", pos=(0, 1.5, 0),
-            comps=[mesh("box", (2.3, 2.4, 7.2), BODY_PAINTS[0])]),
+        obj("Body", id="minibus_body", pos=(0, 1.5, 0), comps=[mesh("box", (2.3, 2.2, 7.2), BODY_PAINTS[0])]),
+        obj("Windows", pos=(0, 2.05, 0.3), comps=[mesh("box", (2.34, 0.8, 6.2), "Bus_Glass")]),
+        # Two leaves that slide apart along the side while "Door_Open" is set.
         obj("Doors", id="minibus_doors", pos=(DOOR[0] - 0.15, 0, DOOR[1]),
             comps=[animator("Door_Open", "Door_Close", "Close")], children=[
-                obj("FrontLeaf", id="minibus_door_1", pos=(0, 1.2, 0.45),
-                    comps=[mesh("box", (0.1, 2.0, 0.9), DOOR_PAINTS[3])]),
-                obj("RearLeaf", id="minibus_door_2", pos=(0, 1.2, -0.45),
-                    comps=[mesh("box", (0.1, 2.0, 0.9), DOOR_PAINTS[3])])]),
-        obj("Wheels", children=[obj(f"Wheel{i}", pos=(sx * 1.05, 0.45, sz),
-                                    comps=[mesh("cylinder", (0.9, 0.3, 0.9), "Tyre")])
-                                for i, (sx, sz) in enumerate(((-1, 2.4), (1, 2.4), (-1, -2.2), (1, -2.2)))]),
+                obj("FrontLeaf", id="minibus_door_1", pos=(0, 0, 0.4),
+                    comps=[dict(mesh("box", (0.08, 1.9, 0.8), DOOR_PAINTS[3], center=(0, 1.35, 0)),
+                                openWhen="Door_Open", openOffset=[0.1, 0, 0.75])]),
+                obj("RearLeaf", id="minibus_door_2", pos=(0, 0, -0.4),
+                    comps=[dict(mesh("box", (0.08, 1.9, 0.8), DOOR_PAINTS[3], center=(0, 1.35, 0)),
+                                openWhen="Door_Open", openOffset=[0.1, 0, -0.75])])]),
+        # Cylinders on their side: the axis along the axle.
+        *[obj(name, id=f"minibus_{name.lower()}", pos=(x, 0.45, z), rot=(0, 0, 90),
+              comps=[mesh("cylinder", (0.9, 0.35, 0.9), "Bus_Tyre")]) for name, x, z in WHEELS],
         # The driver and the bus's attendant; the dashboard shows in the wheel view.
         put("OtherPeoples", 2, "otherpeoples_2",
-            obj("Driver", id="otherpeoples_2", active=False, pos=(-0.6, 1.2, 2.6),
-                comps=[mesh("cylinder", (0.5, 1.2, 0.5), "Passenger")])),
+            obj("Driver", id="otherpeoples_2", active=False, pos=(-0.6, 0.6, 2.6), comps=[body(1, 1.2)])),
         put("OtherPeoples", 3, "otherpeoples_3",
-            obj("Attendant", id="otherpeoples_3", pos=(2.2, 0, DOOR[1] + 1.0),
-                comps=[mesh("cylinder", (0.5, 1.7, 0.5), "Passenger")])),
+            obj("Attendant", id="otherpeoples_3", pos=(2.4, 0, DOOR[1] + 1.2), comps=[body(2)])),
         thing("OtherObjects", 3, "Dashboard", (0, 1.3, 3.2), active=False, size=(2.0, 0.4, 0.4)),
+        timeline(1, 40, (0, 0, 0)),
         # The seating volume has a kinematic body of its own: on the bus's body
         # it would pass every volume it meets on to Mini_Bus_Player as well.
         obj("SeatingVolume", pos=(DOOR[0] - 0.6, 0, DOOR[1]),
@@ -421,8 +443,7 @@ def minibus():
     for lvl, n in enumerate(SEAT_COUNTS):
         seats.append(obj(f"Level{lvl + 1}", children=[
             obj(f"Seat{s}", id=f"sit{lvl + 1}_{s}", active=False,
-                pos=(0.5 if s % 2 else -0.5, 1.1, 1.8 - (s // 2) * 0.9),
-                comps=[mesh("cylinder", (0.45, 1.0, 0.45), "Passenger")]) for s in range(n)]))
+                pos=(0.5 if s % 2 else -0.5, 0.7, 1.8 - (s // 2) * 0.9), comps=[body(s, 1.1)]) for s in range(n)]))
     kids.append(obj("SeatedPassengers", children=seats))
     player = {"type": "Mini_Bus_Player", "Bus_GamePlayRef": "#gameplay", "Mini_Check_Point": None, "Gate": None}
     for n in range(1, 11):
@@ -441,7 +462,8 @@ def minibus():
         {"type": "Rigidbody", "mass": 4200, "autoCenterOfMass": False, "centerOfMass": [0, 0.8, 0]},
         {"type": "BoxCollider", "size": [2.3, 2.2, 7.2], "center": [0, 1.5, 0]},
         {"type": "VehicleController", "controls": "#controls", "engineTorque": 420, "maxSpeed": 70,
-         "frontAxle": 2.4, "rearAxle": -2.2, "trackWidth": 2.0, "wheelRadius": 0.45},
+         "frontAxle": 2.4, "rearAxle": -2.2, "trackWidth": 2.0, "wheelRadius": 0.45,
+         "frontWheels": ["#minibus_wheelfl", "#minibus_wheelfr"], "rearWheels": ["#minibus_wheelrl", "#minibus_wheelrr"]},
         player,
     ]
     return obj("MiniBus", id="minibus", tag="Player", pos=(0, BUS_Y, 0), comps=comps, children=kids)
@@ -453,7 +475,8 @@ def minibus():
 
 def environment():
     tiles = [obj(f"Ground_{k}", pos=(x, -0.5, 150.0), comps=[{"type": "BoxCollider", "size": [120, 1, 420]},
-                                                              mesh("box", (120, 1, 420), "Road")])
+                                                              mesh("box", (120, 1, 420), "City_Ground")],
+                 children=[obj("Road", comps=[mesh("plane", (10, 0.02, 420), "Road", center=(0, 0.51, 0))])])
              for k, x in enumerate(STREET_X)]
     blocks = [obj(f"Block_{k}_{j}", pos=(x + 30, 8, z), comps=[mesh("box", (30, 16, 50), "Town_Block")])
               for k, x in enumerate(STREET_X) for j, z in enumerate((60.0, 200.0))]
@@ -474,7 +497,7 @@ def camera_rig():
          "wheelViewEnabled": True, "fixedViewEnabled": False, "cinematicViewEnabled": False,
          "topViewEnabled": False}],
         children=[obj("DriveCamera", comps=[
-            {"type": "Camera", "nearClipPlane": 3, "farClipPlane": 1000, "fieldOfView": 55},
+            {"type": "Camera", "nearClipPlane": 3, "farClipPlane": 1000, "fieldOfView": 55, "backgroundColor": DAY_SKY},
             {"type": "RainDropEffect", "enabled": False}])])
 
 
@@ -497,17 +520,19 @@ def sounds():
     return obj("Audio", children=kids)
 
 
-def btn(name, calls, *, id=None, active=True, text=None, hides=None):
+def btn(name, calls, *, id=None, active=True, text=None, hides=None, at=None):
     comps = []
     if hides:
         comps.append({"type": "PanelSwitch", "show": [], "hide": [ref(h) for h in hides]})
         calls = calls + [switch_call(id)]
     comps.append(button(calls))
+    if at:
+        comps.append(at)
     return obj(name, id=id, active=active, comps=comps, children=[label(text or name)])
 
 
 def panel(name, oid, kids, *, active=False):
-    return obj(name, id=oid, active=active, comps=[{"type": "Image", "color": [0, 0, 0, 0.7]}], children=kids)
+    return obj(name, id=oid, active=active, comps=[shade(0.6)], children=kids)
 
 
 INSTRUCTIONS = [
@@ -520,23 +545,26 @@ INSTRUCTIONS = [
 
 
 def canvas():
+    top_left, bottom = (0, 1), (0.5, 0)
     controls = obj("Controls", id="controls", active=False, comps=[{"type": "DrivingControls"}], children=[
-        btn("EngineOff", [call("Engine_OFF")], text="Engine off"),
-        btn("Camera", [call("ChangeCamera")]),
+        btn("EngineOff", [call("Engine_OFF")], text="Engine off", at=place(bottom, (-130, 30), (240, 90))),
+        btn("Camera", [call("ChangeCamera")], at=place(bottom, (130, 30), (240, 90))),
     ])
     hud = obj("HUD", children=[
-        btn("Pause", [call("GamePause")]),
-        btn("Rain", [call("Rain_Function")]),
-        put("GameButtons", 0, "gamebuttons_0", btn("Evening", [call("Evening_Function")], id="gamebuttons_0")),
+        btn("Pause", [call("GamePause")], at=place(top_left, (30, -90), (220, 90))),
+        btn("Rain", [call("Rain_Function")], at=place(top_left, (270, -90), (220, 90))),
+        # Evening gives way to day once level 2's intro is over.
+        put("GameButtons", 0, "gamebuttons_0", btn("Evening", [call("Evening_Function")], id="gamebuttons_0",
+                                                   at=place(top_left, (510, -90), (220, 90)))),
         put("GameButtons", 1, "gamebuttons_1", btn("Day", [call("Day_Function")], id="gamebuttons_1",
-                                                   active=False)),
+                                                   active=False, at=place(top_left, (510, -90), (220, 90)))),
         put("GameButtons", 2, "gamebuttons_2", btn("Skip", [call("SkipBtn")], id="gamebuttons_2", active=False,
-                                                   text="Skip intro")),
+                                                   text="Skip intro", at=place((1, 0), (-30, 30), (260, 90)))),
     ])
     start = btn("StartEngine", [call("Engine_Start")], id="start_engine", active=False, text="Start engine",
-                hides=["start_engine"])
+                hides=["start_engine"], at=place(bottom, (0, 160), (440, 130)))
     start2 = btn("StartEngine2", [call("Engine_Start")], id="start_engine_2", active=False, text="Start engine",
-                 hides=["start_engine_2"])
+                 hides=["start_engine_2"], at=place(bottom, (0, 160), (440, 130)))
     instructions = []
     for i, words in enumerate(INSTRUCTIONS):
         oid = f"instructions_{i}"
@@ -569,7 +597,7 @@ def canvas():
         obj("Coins", id="coins", comps=[{"type": "Text", "text": "0"}]),
         *[btn(name, [call(op)], id=f"complete_{name.lower()}", hides=["complete_panel"])
           for name, op in (("Next", "Next_Level"), ("Restart", "Restart"), ("Home", "Home_MainMenu_btn"))]])
-    loading = obj("Loading", id="loading", active=False, children=[
+    loading = obj("Loading", id="loading", active=False, comps=[shade(1.0)], children=[
         obj("Text", comps=[{"type": "Text", "text": "Loading..."}])])
     black = obj("BPanel", id="bpanel", active=False, comps=[{"type": "Image", "color": [0, 0, 0, 1]}])
     return obj("Canvas", comps=[{"type": "Canvas"}, {"type": "CanvasScaler", "referenceResolution": [1920, 1080]}],
