@@ -125,6 +125,12 @@ void FrontEnd::frameDone()
     window_->present();
 }
 
+void FrontEnd::drawAndFinish()
+{
+    draw();
+    window_->finish();
+}
+
 render::Pixels FrontEnd::capture()
 {
     draw();

@@ -70,6 +70,9 @@ public:
 
     int width() const;
     int height() const;
+    // Draws the current state without presenting it, and waits until the
+    // GL has finished it (what a frame costs to draw).
+    void drawAndFinish();
 
 private:
     void draw();

@@ -108,6 +108,11 @@ void GlWindow::present()
         SDL_GL_SwapWindow(window_);
 }
 
+void GlWindow::finish()
+{
+    glFinish();
+}
+
 Pixels GlWindow::readPixels() const
 {
     Pixels p;

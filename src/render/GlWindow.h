@@ -53,6 +53,8 @@ public:
     // Frames waited per vertical blank (0 off); false when the driver refuses.
     bool setSwapInterval(int interval);
     void present();
+    // Waits until every GL command so far has run.
+    void finish();
     // What the last frame drew, read back from the framebuffer.
     Pixels readPixels() const;
 

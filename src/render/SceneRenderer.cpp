@@ -243,6 +243,7 @@ void SceneRenderer::drawShadowMap(const SceneView& view, const Mat4& lightViewPr
     glUseProgram(shadowProgram_);
     setMatrix(shadowProgram_, "uLightViewProjection", lightViewProj);
     for (const DrawBatch& batch : view.batches) {
+        if (batch.flat) continue;  // the ground casts nothing
         MeshBuffers& mesh = meshes_[static_cast<int>(batch.shape)];
         upload(mesh, batch.instances);
         glBindVertexArray(mesh.vao);

@@ -6,7 +6,9 @@
 #include "platform/services/Quality.h"
 #include "platform/services/RenderSettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <map>
 #include <numbers>
 
@@ -42,6 +44,42 @@ Look lookOf(const Material* material)
         look.texture = nullptr;
     }
     return look;
+}
+
+// Ground-like: wide and thin, seen from above.
+bool flatShape(Shape shape, const Vec3& s)
+{
+    return shape == Shape::Plane || std::abs(s.y) * 20 < std::min(std::abs(s.x), std::abs(s.z));
+}
+
+// The six planes of the view's frustum (a x + b y + c z + d >= 0 inside), from
+// its combined view-projection matrix.
+std::array<std::array<double, 4>, 6> frustumPlanes(const Mat4& m)
+{
+    const auto row = [&](int r) { return std::array<double, 4>{m[r], m[4 + r], m[8 + r], m[12 + r]}; };
+    const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    std::array<std::array<double, 4>, 6> planes{};
+    for (int i = 0; i < 4; ++i) {
+        planes[0][i] = r3[i] + r0[i];
+        planes[1][i] = r3[i] - r0[i];
+        planes[2][i] = r3[i] + r1[i];
+        planes[3][i] = r3[i] - r1[i];
+        planes[4][i] = r3[i] + r2[i];
+        planes[5][i] = r3[i] - r2[i];
+    }
+    for (auto& p : planes) {
+        const double n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (n > 0)
+            for (double& c : p) c /= n;
+    }
+    return planes;
+}
+
+bool sphereVisible(const std::array<std::array<double, 4>, 6>& planes, const Vec3& c, double radius)
+{
+    for (const auto& p : planes)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+    return true;
 }
 
 const Light* sunOf(const World& world)
@@ -152,22 +190,26 @@ SceneView gatherScene(const World& world, double aspect)
         v.shadows = sun->shadows != LightShadows::None && (q == nullptr || q->preset().shadows);
     }
 
-    std::map<std::pair<int, const Texture*>, std::size_t> batchOf;
+    const auto planes = frustumPlanes(multiply(v.projection, v.view));
+    std::map<std::tuple<bool, int, const Texture*>, std::size_t> batchOf;
     for (const MeshRenderer* mesh : world.findObjectsOfType<MeshRenderer>()) {
         if (!mesh->enabled()) continue;
         const auto shape = parseShape(mesh->shape);
         if (!shape) continue;
         const GameObject& o = mesh->gameObject();
-        const Look look = lookOf(mesh->material.get());
-        const auto key = std::make_pair(static_cast<int>(*shape), look.texture.get());
-        auto [it, added] = batchOf.try_emplace(key, v.batches.size());
-        if (added) v.batches.push_back({*shape, look.texture, {}});
-
-        const Quat rotation = o.rotation();
         const Vec3 scale = o.lossyScale();
         const Vec3 s{mesh->size.x * scale.x, mesh->size.y * scale.y, mesh->size.z * scale.z};
-        const Vec3 axes[3] = {rotation * Vec3::right() * s.x, rotation * Vec3::up() * s.y, rotation * Vec3::forward() * s.z};
         const Vec3 p = o.transformPoint(mesh->open() ? mesh->center + mesh->openOffset : mesh->center);
+        if (!sphereVisible(planes, p, 0.5 * s.length())) continue;
+
+        const Look look = lookOf(mesh->material.get());
+        const bool flat = flatShape(*shape, s);
+        const auto key = std::make_tuple(flat, static_cast<int>(*shape), look.texture.get());
+        auto [it, added] = batchOf.try_emplace(key, v.batches.size());
+        if (added) v.batches.push_back({*shape, look.texture, flat, {}});
+
+        const Quat rotation = o.rotation();
+        const Vec3 axes[3] = {rotation * Vec3::right() * s.x, rotation * Vec3::up() * s.y, rotation * Vec3::forward() * s.z};
         MeshInstance inst{};
         for (int c = 0; c < 3; ++c) {
             inst.model[c * 4 + 0] = static_cast<float>(axes[c].x);
@@ -188,6 +230,7 @@ SceneView gatherScene(const World& world, double aspect)
         v.batches[it->second].instances.push_back(inst);
         ++v.instanceCount;
     }
+    std::stable_partition(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return !b.flat; });
     return v;
 }
 

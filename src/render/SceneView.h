@@ -36,6 +36,10 @@ struct MeshInstance {
 struct DrawBatch {
     Shape shape = Shape::Box;
     TextureRef texture;  // null: untextured
+    // Ground-like meshes (planes, and boxes far wider than tall): they take
+    // shadows but cast none, and are drawn after the rest, so what stands on
+    // them hides their pixels before they are shaded.
+    bool flat = false;
     std::vector<MeshInstance> instances;
 };
 
@@ -65,7 +69,9 @@ struct SceneView {
 const Camera* liveCamera(const World& world);
 
 // Gathers what the world's live camera sees on a screen of this aspect ratio
-// (width over height). Renderers whose shape is not known are skipped.
+// (width over height): the meshes whose bounding sphere is inside the view.
+// Renderers whose shape is not known are skipped. Batches come in drawing
+// order: the standing ones first, the flat ones after.
 SceneView gatherScene(const World& world, double aspect);
 
 }  // namespace bw::render

@@ -92,6 +92,23 @@ TEST_F(BoardDrawn, TheWorldViewIsLitAndFollowsTheScene)
     EXPECT_TRUE(near(pixelAt(grey, 100, 500), {102, 102, 115}, 3));
 }
 
+TEST_F(BoardDrawn, TexturesShowOnImagesAndMaterials)
+{
+    const render::Pixels p = capture();
+    const UiRect picture = rectOf("Canvas/Picture");
+    const Rgb red{255, 32, 32}, blue{32, 32, 255};
+    EXPECT_GT(fractionNear(p, {picture.x + 30, picture.y + 10, 40, 80}, red, 8), 0.95);
+    EXPECT_GT(fractionNear(p, {picture.x + 130, picture.y + 10, 40, 80}, blue, 8), 0.95);
+    // The painted board in the world: both halves of its texture, lit.
+    int reddish = 0, bluish = 0;
+    eachPixel(p, kWorldView, 2, [&](const Rgb& c) {
+        reddish += c.r > 3 * c.b && c.r > 3 * c.g && c.r > 60 ? 1 : 0;
+        bluish += c.b > 2 * c.r && c.b > 2 * c.g && c.b > 120 ? 1 : 0;
+    });
+    EXPECT_GT(reddish, 300);  // the red box is reddish too
+    EXPECT_GT(bluish, 200);
+}
+
 TEST_F(BoardDrawn, ShadowsFollowTheSunsSetting)
 {
     const render::Pixels shadowed = capture();
@@ -252,6 +269,31 @@ AppOptions boardOptions(const fs::path& saves)
     options.memoryMB = 4096;
     options.contentDir = fs::path(BUSWAY_SOURCE_DIR) / "tests/render/fixtures";
     return options;
+}
+
+TEST(DeveloperOverlay, F1OpensAndClosesIt)
+{
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    Log::get().setEcho(false);
+    TempDir dir;
+    GameSession session(boardOptions(dir.path() / "saves"));
+    FrontEndOptions screen;
+    screen.window = {kWidth, kHeight, false, true};
+    session.setFrontEnd(std::make_unique<FrontEnd>(session, screen));
+    FrontEnd& window = *session.frontEnd();
+    window.play(2);
+    const render::Pixels closed = window.capture();
+    key(SDL_KEYDOWN, SDLK_F1);
+    window.play(2);
+    const render::Pixels open = window.capture();
+    key(SDL_KEYDOWN, SDLK_F1);
+    window.play(2);
+    // The overlay's window stands at the top-left corner.
+    const UiRect corner{10, kHeight - 300, 300, 290};
+    EXPECT_GT(changedFraction(closed, open), 0.05);
+    EXPECT_LT(fractionNear(open, corner, pixelAt(closed, 400, 500), 20), 0.3);
+    EXPECT_LT(changedFraction(closed, window.capture()), 0.01);
+    Log::get().setEcho(true);
 }
 
 TEST(Recording, APlayInTheWindowReplaysHeadlessToTheSameEnd)

@@ -9,6 +9,7 @@
 #include "platform/vehicle/DrivingControls.h"
 #include "render/AdsOverlay.h"
 #include "render/PlayerInput.h"
+#include "render/SceneView.h"
 #include "render/UiLayout.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,31 @@ TEST_F(Board, KeysPressTheDrivingControlsOnlyWhileTheyAreShown)
     session_->step();
     EXPECT_EQ(controls.throttle, 1);
     EXPECT_EQ(controls.brake, 1);
+}
+
+TEST_F(Board, TheViewKeepsWhatTheCameraSeesStandingThingsFirst)
+{
+    const auto instances = [&](bool flat) {
+        int n = 0;
+        for (const render::DrawBatch& b : render::gatherScene(world(), 16.0 / 9).batches) n += b.flat == flat ? static_cast<int>(b.instances.size()) : 0;
+        return n;
+    };
+    const render::SceneView view = render::gatherScene(world(), 16.0 / 9);
+    ASSERT_TRUE(view.hasCamera);
+    // The box, the painted board (a batch of its own for its texture), then the ground.
+    ASSERT_EQ(view.batches.size(), 3u);
+    EXPECT_FALSE(view.batches[0].flat);
+    EXPECT_NE(view.batches[1].texture, nullptr);
+    EXPECT_TRUE(view.batches[2].flat);
+    EXPECT_TRUE(view.sunOn && view.shadows);
+    world().findByPath("PaintedBox").get().setActive(false);
+    EXPECT_EQ(instances(false), 1);
+    // Behind the camera, or off to the side beyond the view, the box is left out.
+    for (const Vec3 at : {Vec3{0, 1, -20}, Vec3{60, 1, 0}}) {
+        world().findByPath("Box").get().setPosition(at);
+        EXPECT_EQ(instances(false), 0) << at.x << " " << at.z;
+    }
+    EXPECT_EQ(instances(true), 1);
 }
 
 TEST(KeyNames, ArrowsAndLettersNameTheSameKeys)
