@@ -8,6 +8,8 @@
 #include "ads/AdsBanners.h"
 #include "ads/AdsFullScreen.h"
 #include "ads/RewardDispatch.h"
+#include "platform/runtime/SessionReset.h"
+#include "platform/services/Device.h"
 #include "platform/sdk/MainThread.h"
 #include "platform/sdk/SdkHub.h"
 
@@ -16,6 +18,13 @@ namespace bw {
 using namespace adsdetail;
 
 AdsManager* AdsManager::instance = nullptr;
+
+namespace {
+// A manager of an earlier session let go of it when destroyed; a new session
+// starts without one all the same.
+const bool resetWithEachSession =
+    (SessionReset::add("AdsManager.instance", [] { AdsManager::instance = nullptr; }), true);
+}  // namespace
 
 // ---- creation and the gate ----
 
@@ -31,7 +40,7 @@ void AdsManager::onCreate()
         destroy(object());
     else
         instance = this;
-    minRamSize = 2048;
+    minRamSize = Device::kLowEndMB;
     deviceRam = static_cast<float>(sdk::SdkHub::host(world()).memoryMB());
     // Survival is kept for the live manager: marking a duplicate would keep
     // its scene's whole root hierarchy alive across the next load.

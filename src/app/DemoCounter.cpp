@@ -1,6 +1,7 @@
 #include "app/DemoCounter.h"
 
 #include "platform/services/WallClock.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Application.h"
 #include "platform/store/PreferenceStore.h"
@@ -13,6 +14,10 @@
 namespace bw {
 
 int DemoCounter::scenesStarted = 0;
+
+namespace {
+const bool resetWithEachSession = (SessionReset::add("DemoCounter", &DemoCounter::resetStatics), true);
+}  // namespace
 
 namespace {
 

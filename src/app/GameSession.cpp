@@ -3,17 +3,16 @@
 #include "ads/RegisterAds.h"
 #include "app/DemoCounter.h"
 #include "app/FrontEnd.h"
-#include "core/CrossSceneState.h"
 #include "city/RegisterCity.h"
 #include "core/RegisterCore.h"
 #include "menu/RegisterMenu.h"
 #include "meta/RegisterMeta.h"
-#include "minibus/MiniBusPlayer.h"
 #include "minibus/RegisterMiniBus.h"
 #include "effects/RegisterEffects.h"
 #include "meta/SevenDayRewards.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/sdk/SdkHub.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/services/Services.h"
@@ -78,10 +77,8 @@ GameSession::GameSession(const AppOptions& options)
         sdk::installSdks(*world_, options.sdk, options.saveDir);
         installPhysics(*world_);
         registerGameTypes();
-        // A fresh process starts the scripts' statics at zero; so does each in-process run.
-        DemoCounter::resetStatics();
-        Mini_Bus_Player::resetStatics();
-        CrossSceneState::reset();
+        // A fresh process starts its process-wide state clear; so does each in-process run.
+        SessionReset::resetAll();
         scenes_ = &world_->addSystem<SceneManager>(*world_, options.contentDir);
         scenes_->loadFirstScene();
     } catch (...) {

@@ -27,12 +27,10 @@ using namespace city;
 
 namespace {
 
-// Devices above this size get interstitials at level changes and in the weather buttons.
-constexpr int kLowEndMB = 2048;
-
+// Devices above the low-end line get interstitials at level changes and in the weather buttons.
 bool highEnd()
 {
-    return device().memoryMB() > kLowEndMB;
+    return !device().lowEnd();
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ void Splash::onStart()
 void Splash::applyGraphics(int m)
 {
     // Each band is tested on its own, as the device table lists them.
-    if (m <= 2048) {
+    if (m <= Device::kLowEndMB) {
         application().setTargetFrameRate(60);
         quality().setQualityLevel(0, true);
     }
@@ -62,7 +62,7 @@ Routine Splash::LoadMainMenu()
     co_await wait(3);
     showLaunchBanners();
     co_await wait(4);
-    if (device().memoryMB() > 2048) withAds([](AdsManager& a) { a.showInterstitial(); });
+    if (!device().lowEnd()) withAds([](AdsManager& a) { a.showInterstitial(); });
     co_await wait(4);
     SceneManager::of(world()).loadScene(scenes::MainMenu);
 }

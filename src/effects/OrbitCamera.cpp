@@ -2,6 +2,7 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/FailureEndsStep.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/ui/CanvasScaler.h"
 
 #include <cmath>
@@ -11,6 +12,15 @@ namespace bw {
 
 bool RG_RotateAround1::isDrag = false;
 bool RG_RotateAround::isDrag = false;
+
+namespace {
+const bool resetWithEachSession = (SessionReset::add("orbit cameras' drag flags",
+                                                     [] {
+                                                         RG_RotateAround1::isDrag = false;
+                                                         RG_RotateAround::isDrag = false;
+                                                     }),
+                                   true);
+}  // namespace
 
 // ---- shared ----------------------------------------------------------------
 

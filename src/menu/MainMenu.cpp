@@ -128,7 +128,7 @@ void MainMenu::onStart()
 
 void MainMenu::startSteps()
 {
-    if (device().memoryMB() <= 2048) ReflectionProbe->setActive(false);
+    if (device().lowEnd()) ReflectionProbe->setActive(false);
 
     device().setScreenSleepTimeout(Device::NeverSleep);
     audio().setVolume(1);
@@ -375,7 +375,7 @@ Routine MainMenu::Level_Loading()
     LevelSelection_Panel->setActive(true);
     withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
     co_await wait(2);
-    if (device().memoryMB() > 2048) withAds([](AdsManager& a) { a.showInterstitial(); });
+    if (!device().lowEnd()) withAds([](AdsManager& a) { a.showInterstitial(); });
     co_await wait(4);
 
     const std::shared_ptr<AsyncLoad> load = SceneManager::of(world()).loadSceneAsync(scenes::GamePlay);
@@ -413,7 +413,7 @@ Routine MainMenu::Level_LoadingTwo()
     LevelSelectionCityMode_Panel->setActive(false);
     withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
     co_await wait(2);
-    if (device().memoryMB() > 2048) withAds([](AdsManager& a) { a.showInterstitial(); });
+    if (!device().lowEnd()) withAds([](AdsManager& a) { a.showInterstitial(); });
     co_await wait(4);
     withAds([](AdsManager& a) { a.hideBottomLeftBanner(); });
     SceneManager::of(world()).loadScene(scenes::MiniBusGamePlay);

@@ -25,7 +25,7 @@ namespace bw {
 namespace {
 
 // Devices at or below this size are low-end.
-constexpr int kLowEndMB = 2048;
+constexpr int kLowEndMB = Device::kLowEndMB;
 // Up to this size a device gets the middle tier of the set-up.
 constexpr int kMiddleTierMB = 3072;
 

@@ -7,6 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/FailureEndsStep.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/services/Device.h"
 
 #include <string>
@@ -16,6 +17,10 @@ namespace bw {
 
 CompRef<Mini_Bus_Player> Mini_Bus_Player::Instance;
 std::array<bool, Mini_Bus_Player::kOffers> Mini_Bus_Player::mat{};
+
+namespace {
+const bool resetWithEachSession = (SessionReset::add("Mini_Bus_Player", &Mini_Bus_Player::resetStatics), true);
+}  // namespace
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "city/RegisterCity.h"
 #include "city/SceneTriggers.h"
 #include "core/CrossSceneState.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Log.h"
@@ -84,7 +85,7 @@ protected:
         Log::get().setEcho(false);
         Log::get().clear();
         registerCityScripts();
-        CrossSceneState::reset();
+        SessionReset::resetAll();
         fs::remove_all(saves_);
         fs::create_directories(saves_);
         store_ = PreferenceStore::open(saves_);

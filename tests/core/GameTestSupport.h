@@ -13,6 +13,7 @@
 #include "core/RegisterCore.h"
 #include "menu/RegisterMenu.h"
 #include "meta/RegisterMeta.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/SdkHub.h"
 #include "platform/sdk/SimAdsSdk.h"
@@ -52,7 +53,7 @@ protected:
         Log::get().setEcho(false);
         Log::get().clear();
         registerGameTypes();
-        CrossSceneState::reset();
+        SessionReset::resetAll();
         store_ = PreferenceStore::open(saves_.path());
         PreferenceStore::setCurrent(store_.get());
         world_ = std::make_unique<World>();

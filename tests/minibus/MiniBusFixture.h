@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         GameWorld::SetUp();
-        Mini_Bus_Player::resetStatics();
         registerMiniBusScripts();
+        SessionReset::resetAll();
     }
     void TearDown() override
     {
@@ -39,8 +39,7 @@ protected:
         if (world_)
             for (const ObjRef root : world_->roots()) world_->destroyImmediate(root);
         world_.reset();
-        Mini_Bus_Player::resetStatics();
-        CrossSceneState::reset();
+        SessionReset::resetAll();
         world_ = std::make_unique<World>();
     }
 

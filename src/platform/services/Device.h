@@ -15,8 +15,14 @@ public:
 
     Device(int memoryMB, NetworkReachability network);
 
+    // Devices with this much memory or less count as low-end: the lowest
+    // quality, no guarded interstitials and, where the ads manager is set so,
+    // no ads at all.
+    static constexpr int kLowEndMB = 2048;
+
     // Memory the game may assume it has, in MB; scenarios change it while running.
     int memoryMB() const { return memoryMB_; }
+    bool lowEnd() const { return memoryMB_ <= kLowEndMB; }
     void setMemoryMB(int megabytes);  // logs and keeps the old value unless above 0
 
     NetworkReachability network() const { return network_; }

@@ -1,5 +1,7 @@
 #include "platform/vehicle/ControlScheme.h"
 
+#include "platform/runtime/SessionReset.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -7,6 +9,9 @@ namespace bw {
 
 namespace {
 ControlScheme::Mode gMode = ControlScheme::SteeringWheel;
+// Each game session starts, as the app does, with the steering wheel.
+const bool resetWithEachSession =
+    (SessionReset::add("ControlScheme", [] { gMode = ControlScheme::SteeringWheel; }), true);
 }
 
 ControlScheme::Mode ControlScheme::current()
