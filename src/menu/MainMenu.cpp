@@ -10,7 +10,6 @@
 #include "platform/services/Application.h"
 #include "platform/services/Audio.h"
 #include "platform/services/Device.h"
-#include "effects/OrbitCamera.h"
 #include "platform/vehicle/ControlScheme.h"
 
 #include <fmt/format.h>
@@ -258,7 +257,10 @@ void MainMenu::Go_To_Garage()
 {
     screenFit(ScreenMatchMode::Expand);
     Garage_Panel->setActive(true);
-    componentOf<RG_RotateAround1>(GarageCamera, "RG_RotateAround1").setEnabled(true);
+    // By its class name: the menu turns the garage camera on without linking the effects.
+    Component* orbit = componentNamed(GarageCamera, "RG_RotateAround1");
+    if (orbit == nullptr) throw MissingReference("'" + GarageCamera->path() + "' has no RG_RotateAround1");
+    orbit->setEnabled(true);
     ModeSelection_Panel->setActive(false);
 }
 
