@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace bw;
 using namespace bw::test;
@@ -49,6 +52,62 @@ TEST_F(Lifecycle, HooksRunInCreationOrderAndPhaseOrder)
 
     w.step(1.0 / 50);  // exactly one physics step
     EXPECT_EQ(take(true), (Lines{"a.start", "b.start", "a.fixed", "b.fixed", "a.update", "b.update", "a.late", "b.late"}));
+}
+
+// Runs a step of its own in onUpdate, after noting it.
+class Switcher : public Recorder {
+public:
+    std::function<void()> action;
+    void onUpdate() override
+    {
+        note("update");
+        if (action) action();
+    }
+};
+
+// Per-frame hooks reach only live components, always in creation order,
+// and follow at once what a hook switches on or off during the frame.
+TEST_F(Lifecycle, FrameHooksReachLiveComponentsInCreationOrder)
+{
+    TypeRegistry::get().add<Switcher>("Switcher");
+    std::vector<Recorder*> r;
+    for (const char* label : {"a", "b", "c", "d", "e", "f"}) {
+        ObjRef o = w.createObject(label);
+        w.beginBatch();
+        Recorder& rec = label[0] == 'a' || label[0] == 'e' ? o->addComponent<Switcher>() : o->addComponent<Recorder>();
+        rec.label = label;
+        w.endBatch();
+        r.push_back(&rec);
+    }
+    auto updates = [&] {
+        frames(1);
+        std::vector<std::string> out;
+        for (const std::string& l : take())
+            if (l.ends_with(".update")) out.push_back(l.substr(0, l.find('.')));
+        return out;
+    };
+    EXPECT_EQ(updates(), (Lines{"a", "b", "c", "d", "e", "f"}));
+
+    r[1]->setEnabled(false);
+    r[3]->gameObject().setActive(false);
+    EXPECT_EQ(updates(), (Lines{"a", "c", "e", "f"}));
+    r[3]->gameObject().setActive(true);
+    r[1]->setEnabled(true);
+    EXPECT_EQ(updates(), (Lines{"a", "b", "c", "d", "e", "f"}));
+
+    // During the frame: a switches c off and d back on (d is later, so it
+    // runs); e switches c back on and b off (both already passed or skipped).
+    r[3]->setEnabled(false);
+    static_cast<Switcher*>(r[0])->action = [&] {
+        r[2]->setEnabled(false);
+        r[3]->setEnabled(true);
+    };
+    static_cast<Switcher*>(r[4])->action = [&] {
+        r[2]->setEnabled(true);
+        r[1]->gameObject().setActive(false);
+        r[5]->gameObject().setActive(false);
+    };
+    EXPECT_EQ(updates(), (Lines{"a", "b", "d", "e"}));
 }
 
 TEST_F(Lifecycle, ActivationFollowsAncestors)
@@ -225,6 +284,69 @@ TEST_F(Lifecycle, PosesComposeThroughParents)
     EXPECT_NEAR(c->position().x, 10, 1e-9);
     EXPECT_NEAR(c->position().z, -3, 1e-9);
     EXPECT_THROW(p->setParent(p), std::invalid_argument);
+}
+
+// The world pose as a walk up the chain gives it, from the local values.
+struct ChainPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+ChainPose chainPose(const GameObject& o)
+{
+    const GameObject* parent = o.parent().tryGet();
+    if (parent == nullptr) return {o.localPosition(), o.localRotation(), o.localScale()};
+    const ChainPose p = chainPose(*parent);
+    const Vec3 l = o.localPosition(), s = o.localScale();
+    return {p.position + p.rotation * Vec3{l.x * p.scale.x, l.y * p.scale.y, l.z * p.scale.z},
+            p.rotation * o.localRotation(), Vec3{s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z}};
+}
+
+// Kept world poses equal, to the bit, what the chain gives after any change
+// above them; an object's world pose version moves exactly when its pose may.
+TEST_F(Lifecycle, KeptWorldPosesFollowEveryChangeAboveThem)
+{
+    ObjRef root = w.createObject("Root");
+    ObjRef mid = w.createObject("Mid", root);
+    ObjRef leaf = w.createObject("Leaf", mid);
+    ObjRef aside = w.createObject("Aside", root);
+    ObjRef other = w.createObject("Other");
+    root->setPose({3, 1, -2}, Quat::euler({0, 30, 0}));
+    mid->setLocalPosition({0.5, 2, 7});
+    leaf->setLocalPosition({1, 0, 1});
+    leaf->setLocalEulerAngles({10, 0, 5});
+    other->setPosition({-40, 0, 9});
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool leafMoves;
+    };
+    const Case cases[] = {
+        {"root moves", [&] { root->setPosition({8, 0, 1}); }, true},
+        {"mid turns", [&] { mid->setLocalRotation(Quat::euler({0, -75, 12})); }, true},
+        {"mid grows", [&] { mid->setLocalScale({2, 0.5, 3}); }, true},
+        {"root shrinks", [&] { root->setLocalScale({0.25, 1, 0.5}); }, true},
+        {"a sibling moves", [&] { aside->setPosition({100, 100, 100}); }, false},
+        {"an unrelated root moves", [&] { other->setEulerAngles({0, 45, 0}); }, false},
+        {"leaf changes parent, keeping its world pose", [&] { leaf->setParent(other); }, true},
+        {"leaf's new parent moves", [&] { other->setPosition({-41, 2, 9}); }, true},
+        {"its old parent moves", [&] { mid->setPosition({0, 0, 0}); }, false},
+        {"leaf goes back, keeping its local pose", [&] { leaf->setParent(mid, false); }, true},
+        {"leaf sets its world pose", [&] { leaf->setPose({5, 5, 5}, Quat::euler({0, 90, 0})); }, true},
+    };
+    for (const Case& c : cases) {
+        (void)leaf->position();  // read, so that the pose is kept before the change
+        const std::uint64_t version = leaf->worldPoseVersion();
+        c.apply();
+        const ChainPose expected = chainPose(*leaf);
+        EXPECT_EQ(leaf->position(), expected.position) << c.change;
+        EXPECT_EQ(leaf->rotation(), expected.rotation) << c.change;
+        EXPECT_EQ(leaf->lossyScale(), expected.scale) << c.change;
+        EXPECT_EQ(leaf->worldPoseVersion() != version, c.leafMoves) << c.change;
+        const Vec3 back = leaf->inverseTransformPoint(leaf->transformPoint({1, 2, 3}));
+        EXPECT_NEAR((back - Vec3{1, 2, 3}).length(), 0, 1e-9) << c.change;
+    }
 }
 
 TEST_F(Lifecycle, PostedTasksRunOnTheNextFrame)

@@ -18,53 +18,23 @@ class Rigidbody;
 
 namespace detail {
 
-// Notices a pose written on an object or any ancestor, and a change of parent.
-// Checked every step for every collider, so the first links live inline.
+// Notices a pose written on an object or any ancestor, and a change of
+// parent: the object's world pose version, checked every step for every
+// collider and body.
 class PoseWatch {
 public:
-    struct Link {
-        const GameObject* object;
-        ObjRef parent;
-        std::uint64_t version;
-    };
-
-    void capture(const World& world, const GameObject& object)
+    void capture(const World&, const GameObject& object)
     {
-        count_ = 0;
-        extra_.clear();
-        for (const GameObject* g = &object; g != nullptr;) {
-            const ObjRef parent = g->parent();
-            const Link l{g, parent, g->poseVersion()};
-            if (count_ < kInline)
-                inline_[count_] = l;
-            else
-                extra_.push_back(l);
-            ++count_;
-            g = parent.isNull() ? nullptr : world.tryGet(parent);
-        }
+        object_ = &object;
+        version_ = object.worldPoseVersion();
     }
-    // Walks up from the object; a link's parent is only followed once the
-    // link below has shown that parent unchanged, so every object read is alive.
-    bool changed() const
-    {
-        if (count_ == 0) return true;
-        const int n = count_ < kInline ? count_ : kInline;
-        for (int i = 0; i < n; ++i)
-            if (stale(inline_[i])) return true;
-        for (const Link& l : extra_)
-            if (stale(l)) return true;
-        return false;
-    }
+    bool changed() const { return object_ == nullptr || object_->worldPoseVersion() != version_; }
     // After writing the object's own pose.
-    void refreshSelf() { inline_[0].version = inline_[0].object->poseVersion(); }
+    void refreshSelf() { version_ = object_->worldPoseVersion(); }
 
 private:
-    static constexpr int kInline = 4;
-    static bool stale(const Link& l) { return l.object->poseVersion() != l.version || l.object->parent() != l.parent; }
-
-    Link inline_[kInline] = {};
-    std::vector<Link> extra_;
-    int count_ = 0;
+    const GameObject* object_ = nullptr;
+    std::uint64_t version_ = 0;
 };
 
 enum class ColliderRole { None, Part, Solid, Trigger };

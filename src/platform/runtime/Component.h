@@ -72,6 +72,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class HookList;
     World* world_ = nullptr;
     GameObject* owner_ = nullptr;  // the object owns this component, so this never dangles
     ObjRef object_;
@@ -85,6 +86,7 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false;
     bool deferred_ = false;  // added inside an open batch
+    std::uint8_t listed_ = 0;  // the per-frame hook lists it stands in, one bit each
 };
 
 // Which hooks a class overrides, found from the member pointers' class.

@@ -96,6 +96,7 @@ void GameObject::setParent(ObjRef parent, bool keepWorldPose)
     parent_ = parent;
     if (GameObject* p = parent_.tryGet()) p->children_.push_back(self_);
     world_->touchStructure();
+    markPoseStale();
     if (keepWorldPose) {
         setPosition(pos);
         setRotation(rot);
@@ -106,13 +107,34 @@ void GameObject::setParent(ObjRef parent, bool keepWorldPose)
 void GameObject::touchPose()
 {
     ++poseVersion_;
+    markPoseStale();
 }
 
-std::uint64_t GameObject::worldPoseVersion() const
+void GameObject::markPoseStale()
 {
-    std::uint64_t v = poseVersion_;
-    for (GameObject* p = parent_.tryGet(); p != nullptr; p = p->parent_.tryGet()) v += p->poseVersion_;
-    return v;
+    if (poseStale_) return;
+    poseStale_ = true;
+    ++worldPoseVersion_;
+    for (const ObjRef& c : children_)
+        if (GameObject* child = world_->tryGet(c)) child->markPoseStale();
+}
+
+void GameObject::recomputePose() const
+{
+    const GameObject* p = world_->tryGet(parent_);
+    if (p == nullptr) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    } else {
+        p->refreshPose();
+        const Vec3& ps = p->worldScale_;
+        worldScale_ = {localScale_.x * ps.x, localScale_.y * ps.y, localScale_.z * ps.z};
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldPosition_ = p->worldPosition_ +
+                         p->worldRotation_ * Vec3{localPosition_.x * ps.x, localPosition_.y * ps.y, localPosition_.z * ps.z};
+    }
+    poseStale_ = false;
 }
 
 void GameObject::setLocalPosition(const Vec3& p)
@@ -135,35 +157,31 @@ void GameObject::setLocalScale(const Vec3& s)
 
 Vec3 GameObject::lossyScale() const
 {
-    Vec3 s = localScale_;
-    if (GameObject* p = parent_.tryGet()) {
-        Vec3 ps = p->lossyScale();
-        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-    }
-    return s;
+    refreshPose();
+    return worldScale_;
 }
 
 Vec3 GameObject::position() const
 {
-    GameObject* p = parent_.tryGet();
-    return p != nullptr ? p->transformPoint(localPosition_) : localPosition_;
+    refreshPose();
+    return worldPosition_;
 }
 
 Quat GameObject::rotation() const
 {
-    GameObject* p = parent_.tryGet();
-    return p != nullptr ? p->rotation() * localRotation_ : localRotation_;
+    refreshPose();
+    return worldRotation_;
 }
 
 void GameObject::setPosition(const Vec3& pos)
 {
-    GameObject* p = parent_.tryGet();
+    const GameObject* p = world_->tryGet(parent_);
     setLocalPosition(p != nullptr ? p->inverseTransformPoint(pos) : pos);
 }
 
 void GameObject::setRotation(const Quat& q)
 {
-    GameObject* p = parent_.tryGet();
+    const GameObject* p = world_->tryGet(parent_);
     setLocalRotation(p != nullptr ? p->rotation().conjugate() * q : q);
 }
 
@@ -175,14 +193,16 @@ void GameObject::setPose(const Vec3& pos, const Quat& rot)
 
 Vec3 GameObject::transformPoint(const Vec3& local) const
 {
-    Vec3 s = lossyScale();
-    return position() + rotation() * Vec3{local.x * s.x, local.y * s.y, local.z * s.z};
+    refreshPose();
+    const Vec3& s = worldScale_;
+    return worldPosition_ + worldRotation_ * Vec3{local.x * s.x, local.y * s.y, local.z * s.z};
 }
 
 Vec3 GameObject::inverseTransformPoint(const Vec3& world) const
 {
-    Vec3 s = lossyScale();
-    Vec3 l = rotation().conjugate() * (world - position());
+    refreshPose();
+    const Vec3& s = worldScale_;
+    Vec3 l = worldRotation_.conjugate() * (world - worldPosition_);
     auto div = [](double a, double b) { return b != 0 ? a / b : 0.0; };
     return {div(l.x, s.x), div(l.y, s.y), div(l.z, s.z)};
 }

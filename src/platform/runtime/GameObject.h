@@ -77,9 +77,13 @@ public:
     // Grows whenever this object's own pose is written (physics uses it to
     // notice poses copied onto bodies).
     std::uint64_t poseVersion() const { return poseVersion_; }
-    // Changes whenever this object's world pose may have: its own pose or an
-    // ancestor's was written (the versions only grow, so their sum moves).
-    std::uint64_t worldPoseVersion() const;
+    // Grows whenever this object's world pose may have changed: its own pose
+    // or an ancestor's was written, or it moved to another parent.
+    std::uint64_t worldPoseVersion() const
+    {
+        refreshPose();
+        return worldPoseVersion_;
+    }
 
     // Components, in the order they were added.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -135,6 +139,17 @@ private:
         for (const auto& c : children_) c.get().collectInChildren<T>(out, includeInactive);
     }
     void touchPose();
+    // The world pose is kept until this object or an ancestor moves. A write
+    // marks the object and its descendants stale (stopping at any already
+    // stale, whose descendants are stale too, since a read freshens its
+    // ancestors first); a read recomputes the stale ones from the nearest
+    // fresh ancestor down, with the same arithmetic as a walk up the chain.
+    void markPoseStale();
+    void refreshPose() const
+    {
+        if (poseStale_) recomputePose();
+    }
+    void recomputePose() const;
 
     World* world_;
     ObjRef self_;
@@ -151,6 +166,11 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
     std::uint64_t poseVersion_ = 0;
+    std::uint64_t worldPoseVersion_ = 0;
+    mutable bool poseStale_ = true;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_ = Vec3::one();
     std::vector<std::unique_ptr<Component>> components_;
     std::uint64_t order_ = 0;
 };

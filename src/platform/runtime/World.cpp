@@ -189,9 +189,6 @@ void World::attachComponent(GameObject& object, std::unique_ptr<Component> compo
     ++structureVersion_;
     object.components_.push_back(std::move(component));
     components_.push_back(&c);
-    if (c.hooks_ & HookUpdate) updateList_.push_back(&c);
-    if (c.hooks_ & HookFixedUpdate) fixedList_.push_back(&c);
-    if (c.hooks_ & HookLateUpdate) lateList_.push_back(&c);
     if (batchDepth_ > 0) {
         c.deferred_ = true;
         batch_.push_back(&c);
@@ -210,10 +207,19 @@ void World::createAndEnable(Component& c)
     if (c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroyed_) enableComponent(c);
 }
 
+template <typename F>
+void World::forHookLists(const Component& c, F&& fn)
+{
+    if (c.hooks_ & HookUpdate) fn(updateList_);
+    if (c.hooks_ & HookFixedUpdate) fn(fixedList_);
+    if (c.hooks_ & HookLateUpdate) fn(lateList_);
+}
+
 void World::enableComponent(Component& c)
 {
     if (c.live_) return;
     c.live_ = true;
+    forHookLists(c, [&](HookList& list) { list.add(c); });
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         startQueue_.push_back(&c);
@@ -225,6 +231,7 @@ void World::disableComponent(Component& c)
 {
     if (!c.live_) return;
     c.live_ = false;
+    forHookLists(c, [](HookList& list) { list.dropped(); });
     if (c.hooks_ & HookDisable) guard(c, "onDisable", [&] { c.onDisable(); });
 }
 
@@ -340,9 +347,7 @@ void World::compact()
     if (componentsDirty_) {
         auto dead = [](Component* c) { return c->destroyed_; };
         eraseIf(components_, dead);
-        eraseIf(updateList_, dead);
-        eraseIf(fixedList_, dead);
-        eraseIf(lateList_, dead);
+        for (HookList* list : {&updateList_, &fixedList_, &lateList_}) list->refresh();
         eraseIf(startQueue_, dead);
         eraseIf(batch_, dead);
         componentsDirty_ = false;
@@ -377,19 +382,17 @@ void World::runStarts()
     startQueue_.clear();
 }
 
-void World::callHookList(std::vector<Component*>& list, Hook hook)
+void World::callHookList(HookList& list, Hook hook)
 {
-    const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (c->destroyed_ || !c->live_ || !c->started_) continue;
+    // Components added by a hook during the walk wait for the next one.
+    list.walk(nextOrder_, [&](Component& c) {
         switch (hook) {
-        case HookUpdate: guard(*c, "onUpdate", [c] { c->onUpdate(); }); break;
-        case HookFixedUpdate: guard(*c, "onFixedUpdate", [c] { c->onFixedUpdate(); }); break;
-        case HookLateUpdate: guard(*c, "onLateUpdate", [c] { c->onLateUpdate(); }); break;
+        case HookUpdate: guard(c, "onUpdate", [&c] { c.onUpdate(); }); break;
+        case HookFixedUpdate: guard(c, "onFixedUpdate", [&c] { c.onFixedUpdate(); }); break;
+        case HookLateUpdate: guard(c, "onLateUpdate", [&c] { c.onLateUpdate(); }); break;
         default: break;
         }
-    }
+    });
 }
 
 void World::step(double realDt)

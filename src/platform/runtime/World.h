@@ -15,6 +15,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/HookList.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Routine.h"
 
@@ -206,7 +207,10 @@ private:
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void runStarts();
-    void callHookList(std::vector<Component*>& list, Hook hook);
+    void callHookList(HookList& list, Hook hook);
+    // The per-frame lists c stands in by its hooks.
+    template <typename F>
+    void forHookLists(const Component& c, F&& fn);
     void resumeRoutines(bool endOfFramePhase);
     bool resume(RoutineEntry& entry);
     void runInvokes();
@@ -223,7 +227,7 @@ private:
     std::uint64_t structureVersion_ = 0;
 
     std::vector<Component*> components_;  // creation order
-    std::vector<Component*> updateList_, fixedList_, lateList_;
+    HookList updateList_{1}, fixedList_{2}, lateList_{4};
     std::vector<Component*> startQueue_;
     std::vector<ObjRef> destroyQueue_;
     std::vector<Component*> batch_;  // added while a batch is open
