@@ -41,15 +41,32 @@ def prepare_base(commit, jobs):
         run(["git", "-C", str(ROOT), "worktree", "add", "--detach", str(tree), sha])
     shutil.rmtree(tree / "bench")
     shutil.copytree(ROOT / "bench", tree / "bench")
-    build(tree, tree / "build/release", jobs)
+    out = tree / "build/release"
+    configure(tree, out)
+    for target in TARGETS:
+        if subprocess.run(["cmake", "--build", str(out), "-j", str(jobs), "--target", target],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+            continue
+        # A benchmark written against a newer interface: the commit's own version of it.
+        folder = "bench/" + target.removeprefix("bench_").replace("autoplay", "app")
+        print(f"{target}: this tree's version does not build there; timing the commit's own", file=sys.stderr)
+        shutil.rmtree(tree / folder)
+        run(["git", "-C", str(tree), "checkout", "--", folder])
+        run(["cmake", "--build", str(out), "-j", str(jobs), "--target", target], stdout=subprocess.DEVNULL)
     return tree
 
 
-def build(tree, out, jobs):
+TARGETS = ["bench_autoplay"] + [f"bench_{b}" for b in BENCHES]
+
+
+def configure(tree, out):
     run(["cmake", "-S", str(tree), "-B", str(out), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo"],
         stdout=subprocess.DEVNULL)
-    targets = ["bench_autoplay"] + [f"bench_{b}" for b in BENCHES]
-    run(["cmake", "--build", str(out), "-j", str(jobs), "--target", *targets], stdout=subprocess.DEVNULL)
+
+
+def build(tree, out, jobs):
+    configure(tree, out)
+    run(["cmake", "--build", str(out), "-j", str(jobs), "--target", *TARGETS], stdout=subprocess.DEVNULL)
 
 
 def bench_figures(binary, content, pattern):
@@ -121,6 +138,8 @@ def main():
     width = max(len(n) for n in samples)
     print(f"{'figure':<{width}}  {'base':>12}  {'this':>12}  {'base/this':>9}  {'ratio spread (quartiles)':>24}")
     for name, s in samples.items():
+        if not s["base"] or not s["this"]:
+            continue  # a benchmark only one of the builds has
         pairs = [a / b for a, b in zip(s["base"], s["this"]) if b > 0]
         q = statistics.quantiles(pairs, n=4) if len(pairs) > 1 else [pairs[0]] * 3
         unit = units[name]

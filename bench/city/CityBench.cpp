@@ -88,6 +88,7 @@ public:
             auto& path = loop->addComponent<WaypointPath>();
             path.points = List<Vec3>{{0, 0, 0}, {3, 0, 0}, {3, 0, 3}, {0, 0, 3}};
             path.closed = true;
+            path.smooth = false;
             const ObjRef walker = world().createObject("Walker" + std::to_string(i), crowd);
             walker->setPosition(loop->position());
             world().beginBatch();

@@ -72,6 +72,36 @@ TEST_F(PathTest, CurvePassesThroughItsWaypointsAndMeasuresItsLength)
     EXPECT_GT(straight.revision(), rev);
 }
 
+// A closed curve places any distance exactly where the remainder of the
+// distance by its length falls, to the bit, and placeAt agrees with
+// pointAt and directionAt.
+TEST_F(PathTest, ClosedCurveWrapsDistancesExactly)
+{
+    PathCurve c;
+    c.closed = true;
+    c.samples = {{0, 0, 0}, {3, 0, 0}, {3, 0, 3.3}, {0.1, 0, 3}, {0, 0, 0}};
+    c.distances = {0};
+    for (std::size_t i = 1; i < c.samples.size(); ++i)
+        c.distances.push_back(c.distances.back() + distance(c.samples[i - 1], c.samples[i]));
+    const double len = c.length();
+    // The curve's meaning, spelt out: the remainder, then the segment it falls in.
+    auto expected = [&](double d) {
+        d = std::fmod(std::fmod(d, len) + len, len);
+        std::size_t i = 0;
+        while (i + 2 < c.samples.size() && c.distances[i + 1] <= d) ++i;
+        const double u = (d - c.distances[i]) / (c.distances[i + 1] - c.distances[i]);
+        return c.samples[i] + (c.samples[i + 1] - c.samples[i]) * u;
+    };
+    for (const double d : {0.0, -0.0, 1e-300, 0.7, 3.0, 6.29, len * 0.999999, std::nextafter(len, 0.0), len,
+                           len * 1.5, 5 * len + 0.1, -0.25 * len, -len, -7.5}) {
+        EXPECT_EQ(c.pointAt(d), expected(d)) << d;
+        Vec3 point, direction;
+        c.placeAt(d, point, direction);
+        EXPECT_EQ(point, c.pointAt(d)) << d;
+        EXPECT_EQ(direction, c.directionAt(d)) << d;
+    }
+}
+
 TEST_F(PathTest, WaypointListOrPointsInThePathsFrame)
 {
     ObjRef a = w.createObject("A"), b = w.createObject("B");

@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include <functional>
+
 using namespace bw;
 using namespace bw::test;
 
@@ -92,6 +94,41 @@ TEST_F(TriggerTest, WalkerMovedByItsPoseCounts)
     walker->setPosition({3, 1, 0});
     steps(1);
     EXPECT_EQ(take(), (Lines{"Door.exit(Walker)", "Walker.exit(Door)"}));
+}
+
+// A walker standing still still hears of volumes that come to it, from
+// another part of the map or from beside it, that move off it, or that
+// appear on it.
+TEST_F(TriggerTest, VolumesMovingAroundAWalkerStandingStillAreSeen)
+{
+    ObjRef walker = w.createObject("Walker");
+    walker->setPosition({0, 5, 0});
+    box(walker, {2, 2, 2});
+    walker->addComponent<TriggerLog>();
+    ObjRef gate = volume("Gate", {100, 1, 0}, {4, 2, 2});
+    steps(1);
+    walker->setPosition({0, 1, 0});  // it has moved once, so volumes see it; x -1 to 1
+    steps(3);
+    EXPECT_TRUE(take().empty());
+
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        Lines events;
+    };
+    const Case cases[] = {
+        {"from far away onto the walker", [&] { gate->setPosition({0.5, 1, 0}); }, {"Walker.enter(Gate)"}},
+        {"along, still on it", [&] { gate->setPosition({2.5, 1, 0}); }, {"Walker.stay(Gate)"}},
+        {"off it, within the same cell", [&] { gate->setPosition({5, 1, 0}); }, {"Walker.exit(Gate)"}},
+        {"a new volume on it", [&] { volume("Lamp", {0, 1, 0.5}, {1, 1, 1}); }, {"Walker.enter(Lamp)"}},
+        {"the new one switched off", [&] { w.findByName("Lamp")->setActive(false); }, {"Walker.exit(Lamp)"}},
+        {"back on it", [&] { gate->setPosition({-1.5, 1, 0}); }, {"Walker.enter(Gate)"}},
+    };
+    for (const Case& c : cases) {
+        c.move();
+        steps(1);
+        EXPECT_EQ(take(), c.events) << c.what;
+    }
 }
 
 TEST_F(TriggerTest, StaticCollidersNeverMeetStaticVolumes)

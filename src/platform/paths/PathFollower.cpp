@@ -42,6 +42,15 @@ void PathFollower::face(const Vec3& direction, double dt)
     if (!faceDirection) return;
     if (direction.x * direction.x + direction.z * direction.z < 1e-18) return;
     GameObject& o = gameObject();
+    const GameObject* parent = o.parent().tryGet();
+    const Quat parentRotation = parent != nullptr ? parent->rotation() : Quat::identity();
+    // The world rotation follows from the local one and the parent's, so the
+    // last turn holds while those stand (the world pose need not be worked out).
+    if (faced_.valid && direction == faced_.direction && rotationOffset == faced_.offset &&
+        o.localRotation() == faced_.localRotation && parent == faced_.parent && parentRotation == faced_.parentRotation &&
+        (turnSpeed <= 0 || faced_.angle <= turnSpeed * dt))
+        return;
+    faced_.valid = false;
     Quat target = yawToward(direction.x, direction.z);
     if (!(rotationOffset == Vec3{})) target = target * Quat::euler(rotationOffset);
     const Quat now = o.rotation();
@@ -49,6 +58,9 @@ void PathFollower::face(const Vec3& direction, double dt)
     const double angle = angleBetween(now, target);
     if (turnSpeed <= 0 || angle <= turnSpeed * dt) {
         o.setRotation(target);
+        const Quat turned = o.rotation();
+        faced_ = {direction, rotationOffset, o.localRotation(), parent, parentRotation,
+                  turned == target ? 0.0 : angleBetween(turned, target), true};
         return;
     }
     // Turn part of the way: normalised blend along the shorter arc.
@@ -99,8 +111,10 @@ void PathFollower::onUpdate()
             phase_ = Phase::Done;
         }
     }
-    o.setPosition(curve.pointAt(distance_));
-    face(curve.directionAt(distance_), dt);
+    Vec3 point, direction;
+    curve.placeAt(distance_, point, direction);
+    o.setPosition(point);
+    face(direction, dt);
 }
 
 void registerPathTypes()

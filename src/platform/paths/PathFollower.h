@@ -43,6 +43,19 @@ private:
     CompRef<WaypointPath> current_;
     Phase phase_ = Phase::Approach;
     double distance_ = 0;
+    // The last turn that ended facing the way: facing the same way again,
+    // from the rotation it left and under the same parent rotation, would
+    // write the very same rotation, so it is skipped.
+    struct Facing {
+        Vec3 direction;
+        Vec3 offset;
+        Quat localRotation;   // the object's, once turned
+        const GameObject* parent = nullptr;
+        Quat parentRotation;
+        double angle = 0;     // from that rotation to the target, in degrees
+        bool valid = false;
+    };
+    Facing faced_;
 };
 
 }  // namespace bw

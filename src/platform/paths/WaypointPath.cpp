@@ -139,7 +139,15 @@ Vec3 WaypointPath::directionAt(double d) const
 double PathCurve::wrap(double d) const
 {
     const double len = length();
-    return closed && len > 0 ? std::fmod(std::fmod(d, len) + len, len) : std::clamp(d, 0.0, len);
+    if (!closed || len <= 0) return std::clamp(d, 0.0, len);
+    if (d >= 0 && d < len) {
+        // What the two fmods below give for a distance already on the loop,
+        // without them: fmod(d, len) is d, and fmod(d + len, len) is the
+        // exact difference (d + len) - len, or 0 when d + len rounds to 2 len.
+        const double r = (d + len) - len;
+        return r < len ? r : r - len;
+    }
+    return std::fmod(std::fmod(d, len) + len, len);
 }
 
 std::size_t PathCurve::segmentAt(double d) const
@@ -159,6 +167,21 @@ Vec3 PathCurve::pointAt(double d) const
     const double span = distances[i + 1] - distances[i];
     const double u = span > 0 ? (d - distances[i]) / span : 0.0;
     return samples[i] + (samples[i + 1] - samples[i]) * u;
+}
+
+void PathCurve::placeAt(double d, Vec3& point, Vec3& direction) const
+{
+    if (samples.size() < 2) {
+        point = pointAt(d);
+        direction = directionAt(d);
+        return;
+    }
+    d = wrap(d);
+    const std::size_t i = segmentAt(d);
+    const double span = distances[i + 1] - distances[i];
+    const double u = span > 0 ? (d - distances[i]) / span : 0.0;
+    point = samples[i] + (samples[i + 1] - samples[i]) * u;
+    direction = (samples[i + 1] - samples[i]).normalized();
 }
 
 Vec3 PathCurve::directionAt(double d) const

@@ -33,6 +33,8 @@ public:
     // curve (clamped to its ends, or wrapped when closed).
     Vec3 pointAt(double distance) const;
     Vec3 directionAt(double distance) const;
+    // Both at once, as the two above give them.
+    void placeAt(double distance, Vec3& point, Vec3& direction) const;
     double curvatureAt(double distance) const;
     // The distance along the curve of the point nearest to p, looking only
     // between from and to.

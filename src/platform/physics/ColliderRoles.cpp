@@ -45,8 +45,6 @@ void PhysicsWorld::Impl::leaveRole(ColRec& c)
         break;
     case ColliderRole::Trigger:
         grid.remove(c);
-        ++layout;
-        ++boxes;
         std::erase(triggers, &c);
         std::erase(movingTriggers, &c);
         break;
@@ -55,8 +53,8 @@ void PhysicsWorld::Impl::leaveRole(ColRec& c)
     c.role = ColliderRole::None;
     c.body = nullptr;
     c.hits.clear();
-    c.queriedBoxes = 0;
-    c.candidatesLayout = 0;
+    c.queriedTick = 0;
+    c.candidatesTick = 0;
 }
 
 void PhysicsWorld::Impl::addSolidObject(ColRec& c)
@@ -102,8 +100,6 @@ void PhysicsWorld::Impl::resolve(ColRec& c)
     if (c.collider->isTrigger()) {
         c.role = ColliderRole::Trigger;
         grid.insert(c);
-        ++layout;
-        ++boxes;
         triggers.push_back(&c);
         if (c.isMover()) movingTriggers.push_back(&c);
     } else if (c.body != nullptr) {

@@ -85,8 +85,6 @@ struct PhysicsWorld::Impl {
     };
     std::vector<ActionEntry> actions;
     TriggerGrid grid;
-    std::uint64_t layout = 1;  // grows whenever the grid's lists change
-    std::uint64_t boxes = 1;   // grows whenever a volume appears, moves or goes
     std::uint64_t stamp = 0;
     std::vector<Pair> current, previous;
     std::uint64_t steps = 0;
@@ -129,6 +127,7 @@ struct PhysicsWorld::Impl {
 
     // ---- triggers (TriggerPairs.cpp) ----
     void refreshTriggerBoxes();
+    // The mover's pairs, searched again when it or a volume around it changed.
     void query(ColRec& m);
     void findPairs();
     void sendTo(ColRec& to, BodyRec* body, Hook phase, Collider& other);

@@ -39,6 +39,12 @@ private:
 
 enum class ColliderRole { None, Part, Solid, Trigger };
 
+// Trigger-grid cells x0..x1 by z0..z1 (empty when x1 < x0).
+struct CellRange {
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    bool operator==(const CellRange&) const = default;
+};
+
 struct BodyRec;
 
 struct ColRec {
@@ -64,20 +70,22 @@ struct ColRec {
     std::unique_ptr<btCollisionObject> object3d;
     std::unique_ptr<btBoxShape> shape;
     Vec3 shapeHalf;
-    // A trigger: the grid cells it is listed in.
-    int cellX0 = 0, cellZ0 = 0, cellX1 = -1, cellZ1 = -1;
-    // A mover: the trigger pairs it was found in, as the volumes stood then.
+    // A trigger: the grid cells it is listed in (in big_ when too many).
+    CellRange cells;
+    bool big = false;
+    // A mover: the trigger pairs it was found in, as the volumes in the
+    // cells it searched stood at grid tick queriedTick.
     struct Hit {
         std::uint64_t a, b;
         ColRec* ca;
         ColRec* cb;
     };
     std::vector<Hit> hits;
-    std::uint64_t queriedBoxes = 0;
-    // The volumes listed in the grid cells it covered, for that layout.
+    std::uint64_t queriedTick = 0;  // 0: search again
+    CellRange queryCells;
+    // The volumes listed in those cells, as the lists stood at candidatesTick.
     std::vector<ColRec*> candidates;
-    std::uint64_t candidatesLayout = 0;
-    int queryX0 = 0, queryZ0 = 0, queryX1 = -1, queryZ1 = -1;
+    std::uint64_t candidatesTick = 0;  // 0: gather them again
     std::uint64_t queryStamp = 0;
 
     bool isMover() const

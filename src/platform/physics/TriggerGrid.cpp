@@ -1,46 +1,61 @@
-// The trigger grid's lists: volumes put in, taken out and moved between cells.
+// The trigger grid's lists: volumes put in, taken out and moved between
+// cells, each change touching the cells concerned.
 #include "platform/physics/TriggerGrid.h"
 
 namespace bw::detail {
 
-void TriggerGrid::insert(ColRec& c)
+void TriggerGrid::touch(const ColRec& c, bool relisted)
 {
-    c.cellX0 = cellOf(c.aabb.min.x);
-    c.cellZ0 = cellOf(c.aabb.min.z);
-    c.cellX1 = cellOf(c.aabb.max.x);
-    c.cellZ1 = cellOf(c.aabb.max.z);
-    if (static_cast<long long>(c.cellX1 - c.cellX0 + 1) * (c.cellZ1 - c.cellZ0 + 1) > kMaxCells) {
-        big_.push_back(&c);
+    ++tick_;
+    auto mark = [&](Cell& cell) {
+        cell.touched = tick_;
+        if (relisted) cell.listed = tick_;
+    };
+    if (c.big) {
+        mark(big_);
         return;
     }
-    for (int x = c.cellX0; x <= c.cellX1; ++x)
-        for (int z = c.cellZ0; z <= c.cellZ1; ++z) cells_[key(x, z)].push_back(&c);
+    for (int x = c.cells.x0; x <= c.cells.x1; ++x)
+        for (int z = c.cells.z0; z <= c.cells.z1; ++z) mark(cells_[key(x, z)]);
+}
+
+void TriggerGrid::insert(ColRec& c)
+{
+    c.cells = rangeOf(c.aabb);
+    c.big = tooBig(c.cells);
+    if (c.big) {
+        big_.items.push_back(&c);
+    } else {
+        for (int x = c.cells.x0; x <= c.cells.x1; ++x)
+            for (int z = c.cells.z0; z <= c.cells.z1; ++z) cells_[key(x, z)].items.push_back(&c);
+    }
+    touch(c, true);
 }
 
 void TriggerGrid::remove(ColRec& c)
 {
-    if (std::erase(big_, &c) > 0) {
-        c.cellX1 = c.cellX0 - 1;
-        return;
+    if (c.big) {
+        std::erase(big_.items, &c);
+    } else {
+        for (int x = c.cells.x0; x <= c.cells.x1; ++x)
+            for (int z = c.cells.z0; z <= c.cells.z1; ++z) {
+                auto it = cells_.find(key(x, z));
+                if (it != cells_.end()) std::erase(it->second.items, &c);
+            }
     }
-    for (int x = c.cellX0; x <= c.cellX1; ++x)
-        for (int z = c.cellZ0; z <= c.cellZ1; ++z) {
-            auto it = cells_.find(key(x, z));
-            if (it == cells_.end()) continue;
-            std::erase(it->second, &c);
-            if (it->second.empty()) cells_.erase(it);
-        }
-    c.cellX1 = c.cellX0 - 1;
+    touch(c, true);
+    c.cells = {};
+    c.big = false;
 }
 
-bool TriggerGrid::update(ColRec& c)
+void TriggerGrid::update(ColRec& c)
 {
-    if (cellOf(c.aabb.min.x) == c.cellX0 && cellOf(c.aabb.min.z) == c.cellZ0 && cellOf(c.aabb.max.x) == c.cellX1 &&
-        cellOf(c.aabb.max.z) == c.cellZ1)
-        return false;
+    if (rangeOf(c.aabb) == c.cells) {
+        touch(c, false);
+        return;
+    }
     remove(c);
     insert(c);
-    return true;
 }
 
 }  // namespace bw::detail

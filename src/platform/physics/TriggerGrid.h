@@ -2,6 +2,13 @@
 // The trigger grid: trigger volumes listed in square cells over the ground
 // plane, so that a moving collider looks only at the volumes near it.
 // Internal to the physics module.
+//
+// Each cell notes when its volumes last changed: when one came in, left or
+// moved its box (`touched`), and when its list last changed (`listed`), as
+// ticks of one counter. A collider that searched some cells need not search
+// them again while none of them has been touched since; so a volume that
+// moves costs only the colliders around it, and one that does not costs
+// nothing.
 #include "platform/physics/PhysicsState.h"
 
 #include <algorithm>
@@ -12,9 +19,6 @@
 
 namespace bw::detail {
 
-// Volumes are listed in a grid of square cells over the ground plane; a
-// moving collider looks only at the cells its bounds cover. Volumes too big
-// for the grid are kept aside and looked at by every query.
 class TriggerGrid {
 public:
     static constexpr double kCell = 16.0;
@@ -29,28 +33,81 @@ public:
     {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
     }
+    static CellRange rangeOf(const Aabb& box)
+    {
+        return {cellOf(box.min.x), cellOf(box.min.z), cellOf(box.max.x), cellOf(box.max.z)};
+    }
 
     void insert(ColRec& c);
     void remove(ColRec& c);
-    // Moves c to the cells of its new bounds; true when they differ.
-    bool update(ColRec& c);
-    template <typename F>
-    void query(const Aabb& box, F&& fn) const
+    // After c's box changed: moves it to the cells of its new bounds and
+    // touches the cells it left, entered or moved in.
+    void update(ColRec& c);
+
+    // The tick of the latest change; a search notes it.
+    std::uint64_t now() const { return tick_; }
+    // Whether a volume came, went or moved in these cells after tick `since`.
+    bool touchedSince(const CellRange& r, std::uint64_t since) const
     {
-        const int x0 = cellOf(box.min.x), x1 = cellOf(box.max.x);
-        const int z0 = cellOf(box.min.z), z1 = cellOf(box.max.z);
-        for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) {
-                auto it = cells_.find(key(x, z));
-                if (it == cells_.end()) continue;
-                for (ColRec* c : it->second) fn(*c);
-            }
-        for (ColRec* c : big_) fn(*c);
+        return latest(r, &Cell::touched) > since;
+    }
+    // Whether the lists of these cells changed after tick `since`.
+    bool relistedSince(const CellRange& r, std::uint64_t since) const
+    {
+        return latest(r, &Cell::listed) > since;
+    }
+    // Every volume listed in the cells of r (one listed in several, once per cell).
+    template <typename F>
+    void query(const CellRange& r, F&& fn) const
+    {
+        if (tooBig(r)) {
+            // A searcher too big for the grid looks at every cell.
+            for (const auto& [k, cell] : cells_)
+                for (ColRec* c : cell.items) fn(*c);
+        } else {
+            for (int x = r.x0; x <= r.x1; ++x)
+                for (int z = r.z0; z <= r.z1; ++z) {
+                    auto it = cells_.find(key(x, z));
+                    if (it == cells_.end()) continue;
+                    for (ColRec* c : it->second.items) fn(*c);
+                }
+        }
+        for (ColRec* c : big_.items) fn(*c);
     }
 
 private:
-    std::unordered_map<std::uint64_t, std::vector<ColRec*>> cells_;
-    std::vector<ColRec*> big_;
+    struct Cell {
+        std::vector<ColRec*> items;
+        std::uint64_t touched = 0;
+        std::uint64_t listed = 0;
+    };
+
+    static bool tooBig(const CellRange& r)
+    {
+        return static_cast<long long>(r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1) > kMaxCells;
+    }
+    // Touches the cells c is listed in (and their lists too when `relisted`).
+    void touch(const ColRec& c, bool relisted);
+    std::uint64_t latest(const CellRange& r, std::uint64_t Cell::*field) const
+    {
+        std::uint64_t t = big_.*field;
+        if (tooBig(r)) {
+            for (const auto& [k, cell] : cells_) t = std::max(t, cell.*field);
+            return t;
+        }
+        for (int x = r.x0; x <= r.x1; ++x)
+            for (int z = r.z0; z <= r.z1; ++z) {
+                auto it = cells_.find(key(x, z));
+                if (it != cells_.end()) t = std::max(t, it->second.*field);
+            }
+        return t;
+    }
+
+    // Cells stay once made, empty or not, so that the tick of a cell a volume
+    // left is still there to be read.
+    std::unordered_map<std::uint64_t, Cell> cells_;
+    Cell big_;  // volumes too big for the grid, looked at by every search
+    std::uint64_t tick_ = 1;
 };
 
 }  // namespace bw::detail

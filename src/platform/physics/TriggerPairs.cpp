@@ -28,8 +28,7 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
         ColRec& c = *cp;
         if (!c.watch.changed()) continue;
         refreshBox(c);
-        if (grid.update(c)) ++layout;
-        ++boxes;
+        grid.update(c);
         if (c.body == nullptr && !c.moving) {
             c.moving = true;
             movingTriggers.push_back(&c);
@@ -42,26 +41,23 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
 
 void PhysicsWorld::Impl::query(ColRec& m)
 {
+    const CellRange r = TriggerGrid::rangeOf(m.aabb);
+    if (!m.changed && m.queriedTick != 0 && r == m.queryCells && !grid.touchedSince(r, m.queriedTick)) return;
     m.hits.clear();
-    m.queriedBoxes = boxes;
-    const int x0 = TriggerGrid::cellOf(m.aabb.min.x), x1 = TriggerGrid::cellOf(m.aabb.max.x);
-    const int z0 = TriggerGrid::cellOf(m.aabb.min.z), z1 = TriggerGrid::cellOf(m.aabb.max.z);
-    // In the same cells of an unchanged grid, the last list of candidates holds.
-    if (m.candidatesLayout != layout || x0 != m.queryX0 || x1 != m.queryX1 || z0 != m.queryZ0 || z1 != m.queryZ1) {
+    // In the same cells, unchanged lists give the same candidates.
+    if (m.candidatesTick == 0 || r != m.queryCells || grid.relistedSince(r, m.candidatesTick)) {
         m.candidates.clear();
-        m.candidatesLayout = layout;
-        m.queryX0 = x0;
-        m.queryX1 = x1;
-        m.queryZ0 = z0;
-        m.queryZ1 = z1;
+        m.candidatesTick = grid.now();
+        m.queryCells = r;
         const std::uint64_t s = ++stamp;
-        grid.query(m.aabb, [&](ColRec& t) {
+        grid.query(r, [&](ColRec& t) {
             if (t.queryStamp == s || &t == &m) return;
             t.queryStamp = s;
             if (t.object == m.object || (t.body != nullptr && t.body == m.body)) return;
             m.candidates.push_back(&t);
         });
     }
+    m.queriedTick = grid.now();
     for (ColRec* tp : m.candidates) {
         ColRec& t = *tp;
         if (!t.aabb.overlaps(m.aabb) || !overlaps(t.box, m.box)) continue;
@@ -76,7 +72,7 @@ void PhysicsWorld::Impl::findPairs()
 {
     current.clear();
     auto visit = [&](ColRec& c) {
-        if (c.changed || c.queriedBoxes != boxes) query(c);
+        query(c);
         c.changed = false;
         for (const auto& h : c.hits) current.push_back({h.a, h.b, h.ca, h.cb, h.ca->body, h.cb->body});
     };
