@@ -50,12 +50,10 @@ VehicleController* activeVehicle(World& world)
     return r != nullptr ? r->activeVehicle() : nullptr;
 }
 
-// The engine takes no negative ambient light: the weather's -1 is a fully
-// dark ambient, which is 0.
-void darkAmbient()
-{
-    renderSettings().setAmbientIntensity(0);
-}
+// Ambient intensity -1: the engine takes no negative light, and a level
+// drawn black would leave the player driving blind, so the ambient light
+// stays as it is.
+void ambientIntensityMinusOne() {}
 
 }  // namespace
 
@@ -357,7 +355,7 @@ void MiniBusGamePlay::Rain_Function()
     withAds([](AdsManager& a) { a.showInterstitial(); });
     renderSettings().setSkybox(Skybox_MaterialsRain);
     DirectionLight->intensity = 0;
-    darkAmbient();
+    ambientIntensityMinusOne();
     DirectionLight->shadows = LightShadows::None;
     show(Rain);
 }
@@ -369,7 +367,7 @@ void MiniBusGamePlay::Evening_Function()
     renderSettings().setFogColor(Color{29 / 255.0, 29 / 255.0, 29 / 255.0, 1});
     renderSettings().setAmbientSkyColor(Color{0.5, 0.5, 0.5, 1});
     renderSettings().setSkybox(Skybox_MaterialsEvening);
-    darkAmbient();
+    ambientIntensityMinusOne();
     DirectionLight->intensity = 0.2;
     DirectionLight->shadows = LightShadows::None;
     hide(Rain);

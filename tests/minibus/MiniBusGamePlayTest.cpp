@@ -277,10 +277,11 @@ TEST_F(MiniBus, WeatherOperationsSetSkyLightFogAndRain)
 
     rs.setFog(false);
     rs.setAmbientSkyColor(Color{0.2, 0.3, 0.4, 1});
+    rs.setAmbientIntensity(0.7);
     g().Rain_Function();
     EXPECT_EQ(rs.skybox(), g().Skybox_MaterialsRain);
     EXPECT_EQ(sun.intensity, 0);
-    EXPECT_EQ(rs.ambientIntensity(), 0) << "the darkest ambient the engine takes";
+    EXPECT_EQ(rs.ambientIntensity(), 0.7) << "no negative light: the ambient stays";
     EXPECT_EQ(sun.shadows, LightShadows::None);
     EXPECT_TRUE(shown(g().Rain));
     EXPECT_FALSE(rs.fog()) << "rain leaves the fog alone";

@@ -593,7 +593,9 @@ def canvas():
         btn("Steering", [call("SteeringControl")]), btn("Touch", [call("ScreenTouch")])])
     complete = panel("CompletePanel", "complete_panel", [
         obj("Title", comps=[{"type": "Text", "text": "Level complete"}]),
+        obj("BalanceCaption", comps=[{"type": "Text", "text": "Your cash before this level"}]),
         obj("Comp_Level_Coins", id="comp_level_coins", comps=[{"type": "Text", "text": "0"}]),
+        obj("RewardCaption", comps=[{"type": "Text", "text": "Paid for this level"}]),
         obj("Coins", id="coins", comps=[{"type": "Text", "text": "0"}]),
         *[btn(name, [call(op)], id=f"complete_{name.lower()}", hides=["complete_panel"])
           for name, op in (("Next", "Next_Level"), ("Restart", "Restart"), ("Home", "Home_MainMenu_btn"))]])
