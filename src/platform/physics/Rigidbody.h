@@ -50,9 +50,6 @@ public:
     std::uint64_t teleports() const;
     // Grows each time the body's shape or centre of mass is rebuilt.
     std::uint64_t shapeRevision() const;
-    // The Bullet body; null until the physics world has built it.
-    btRigidBody* bulletBody() const;
-
     void onEnable() override;
     void onDisable() override;
 
@@ -60,6 +57,9 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class RaycastVehicle;
+    // The physics library's body; null until the physics world has built it.
+    btRigidBody* bulletBody() const;
     PhysicsWorld* physics_ = nullptr;
     detail::BodyRec* rec_ = nullptr;
     Vec3 pendingVelocity_, pendingAngular_;

@@ -1,11 +1,8 @@
 #include "platform/vehicle/VehicleController.h"
 
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicle/ControlScheme.h"
 #include "platform/vehicle/DrivingControls.h"
-
-#include <btBulletDynamicsCommon.h>
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,32 +18,6 @@ constexpr double kTaper = 1.0;  // m/s
 // Below this the bus counts as standing (the brake pedal then reverses).
 constexpr double kStanding = 0.5;  // m/s
 }  // namespace
-
-// The wheels' rays: exact against the boxes of the physics world, never
-// hitting the bus itself or any trigger volume. The solids under the bus are
-// gathered once a step, before the four rays.
-class VehicleController::Raycaster : public btVehicleRaycaster {
-public:
-    Raycaster(PhysicsWorld& physics, const Rigidbody& self) : physics_(physics), self_(self) {}
-
-    void gather(const Aabb& region) { physics_.gather(region, near_, &self_); }
-
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override
-    {
-        RaycastHit hit;
-        if (!physics_.raycast(fromBt(from), fromBt(to), near_, &hit)) return nullptr;
-        result.m_hitPointInWorld = toBt(hit.point);
-        result.m_hitNormalInWorld = toBt(hit.normal);
-        result.m_distFraction = hit.distance / (to - from).length();
-        // The vehicle only tests the pointer for null.
-        return &physics_;
-    }
-
-private:
-    PhysicsWorld& physics_;
-    const Rigidbody& self_;
-    RayNeighbourhood near_;
-};
 
 VehicleController::VehicleController() = default;
 VehicleController::~VehicleController() = default;
@@ -121,7 +92,7 @@ int VehicleController::wheelsOnGround() const
 {
     if (!vehicle_) return 0;
     int n = 0;
-    for (int i = 0; i < vehicle_->getNumWheels(); ++i) n += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    for (int i = 0; i < vehicle_->wheelCount(); ++i) n += vehicle_->onGround(i);
     return n;
 }
 
@@ -137,12 +108,11 @@ DrivingControls* VehicleController::findControls() const
     return c != nullptr ? c->getComponentInChildren<DrivingControls>() : nullptr;
 }
 
-void VehicleController::build(btRigidBody& body)
+void VehicleController::build()
 {
     PhysicsWorld& physics = *PhysicsWorld::of(world());
     Rigidbody& rb = rigidbody();
     GameObject& self = gameObject();
-    chassis_ = &body;
     teleports_ = rb.teleports();
     shapeRevision_ = rb.shapeRevision();
 
@@ -179,28 +149,23 @@ void VehicleController::build(btRigidBody& body)
         rearZ_ = nr > 0 ? rz / nr : rearAxle;
     }
 
-    // The chassis frame is the body's centre of mass.
-    const btTransform& t = body.getWorldTransform();
-    com_ = self.inverseTransformPoint(fromBt(t.getOrigin()));
-
-    btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = suspensionStiffness;
-    tuning.m_suspensionDamping = suspensionDamping;
-    tuning.m_suspensionCompression = suspensionCompression;
-    tuning.m_frictionSlip = tyreGrip;
-    tuning.m_maxSuspensionTravelCm = suspensionTravel * 100;
+    RaycastVehicle::Suspension suspension;
+    suspension.stiffness = suspensionStiffness;
+    suspension.damping = suspensionDamping;
+    suspension.compression = suspensionCompression;
+    suspension.tyreGrip = tyreGrip;
+    suspension.travel = suspensionTravel;
     // Far above what the bus puts on a wheel: the springs alone decide.
-    tuning.m_maxSuspensionForce = 1e7;
-    raycaster_ = std::make_unique<Raycaster>(physics, rb);
-    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &body, raycaster_.get());
-    vehicle_->setCoordinateSystem(0, 1, 2);
+    suspension.maxForce = 1e7;
+    vehicle_ = std::make_unique<RaycastVehicle>(physics, rb, suspension);
+    // The chassis frame is the body's centre of mass.
+    com_ = self.inverseTransformPoint(vehicle_->chassisCenter());
+
     // Where a wheel hangs at rest under the bus's weight.
     const double sag = kGravity / (static_cast<double>(wheels_.size()) * std::max(suspensionStiffness, 1e-3));
     for (const Wheel& w : wheels_) {
         const Vec3 connection = w.rest - com_ + Vec3{0, suspensionTravel - sag, 0};
-        btWheelInfo& info = vehicle_->addWheel(toBt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                suspensionTravel, wheelRadius, tuning, w.front);
-        info.m_rollInfluence = rollInfluence;
+        vehicle_->addWheel(connection, suspensionTravel, wheelRadius, w.front, rollInfluence);
     }
 }
 
@@ -231,8 +196,7 @@ DriveInput VehicleController::gatherInput(double dt)
 void VehicleController::beforePhysicsStep(double dt)
 {
     Rigidbody* rb = this->body();
-    btRigidBody* body = rb != nullptr && rb->isActiveAndEnabled() ? rb->bulletBody() : nullptr;
-    if (body == nullptr) {
+    if (rb == nullptr || !rb->isActiveAndEnabled() || !RaycastVehicle::hasBody(*rb)) {
         if (rb == nullptr && !warnedNoBody_) {
             warnedNoBody_ = true;
             Log::get().errorf("VehicleController on '{}': no Rigidbody on the object; the vehicle cannot drive",
@@ -241,22 +205,21 @@ void VehicleController::beforePhysicsStep(double dt)
         return;
     }
     // A rebuilt body may have moved its centre of mass, which the wheels hang from.
-    if (!vehicle_ || body != chassis_ || rb->shapeRevision() != shapeRevision_) build(*body);
+    if (!vehicle_ || !vehicle_->drives(*rb) || rb->shapeRevision() != shapeRevision_) build();
     if (rb->teleports() != teleports_) {
         // Placed somewhere new: the springs start from rest there.
         teleports_ = rb->teleports();
         vehicle_->resetSuspension();
-        for (int i = 0; i < vehicle_->getNumWheels(); ++i) vehicle_->getWheelInfo(i).m_deltaRotation = 0;
     }
     const DriveInput in = gatherInput(dt);
     applied_ = in;
     if (rb->isKinematic) return;
     // A vehicle never sleeps: a sleeping body would not feel its wheels.
-    if (body->getActivationState() != DISABLE_DEACTIVATION) body->forceActivationState(DISABLE_DEACTIVATION);
+    vehicle_->keepChassisAwake();
 
     const GameObject& self = gameObject();
     const Vec3 fwd = self.forward();
-    const Vec3 vel = fromBt(body->getLinearVelocity());
+    const Vec3 vel = vehicle_->chassisVelocity();
     const double v = vel.dot(fwd);
 
     // Steering: toward the asked angle at the wheels' turning speed.
@@ -287,32 +250,28 @@ void VehicleController::beforePhysicsStep(double dt)
 
     // Rolling resistance works at the tyres (it never pushes the bus
     // backwards and holds it when it stands); air drag at the body.
-    const double weight = 1.0 / std::max(body->getInvMass(), 1e-9) * kGravity;
+    const double weight = vehicle_->chassisMass() * kGravity;
     const double rolling = std::max(rollingResistance, 0.0) * weight;
     const double speed = vel.length();
-    if (speed > 1e-6) body->applyCentralForce(toBt(vel * (-0.5 * kAirDensity * airDragArea * speed)));
+    if (speed > 1e-6) vehicle_->pushChassis(vel * (-0.5 * kAirDensity * airDragArea * speed));
 
-    const int n = vehicle_->getNumWheels();
+    const int n = vehicle_->wheelCount();
     int driven = 0;
     for (const Wheel& w : wheels_) driven += !w.front;
     for (int i = 0; i < n; ++i) {
         const bool front = wheels_[static_cast<std::size_t>(i)].front;
-        vehicle_->setSteeringValue(front ? steerAngle_ * kDegToRad : 0.0, i);
+        vehicle_->setSteering(i, front ? steerAngle_ * kDegToRad : 0.0);
         double force = !front && driven > 0 ? drive / driven : 0.0;
         if (force != 0 && std::abs(v) > 0.2) {
             // Driven wheels: rolling resistance comes off the drive force.
             const double r = (v > 0 ? 1.0 : -1.0) * rolling / n;
             force = force > 0 ? std::max(force - r, 1e-9) : std::min(force - r, -1e-9);
         }
-        vehicle_->applyEngineForce(force, i);
+        vehicle_->setEngineForce(i, force);
         // A brake limits the impulse that stops the wheel's rolling.
-        vehicle_->setBrake((brake + rolling) / n * dt, i);
+        vehicle_->setBrake(i, (brake + rolling) / n * dt);
     }
-    btVector3 lo, hi;
-    body->getAabb(lo, hi);
-    const double reach = suspensionTravel + wheelRadius + 0.5;
-    raycaster_->gather({fromBt(lo) - Vec3{reach, reach, reach}, fromBt(hi) + Vec3{reach, 0, reach}});
-    vehicle_->updateVehicle(dt);
+    vehicle_->update(dt, suspensionTravel + wheelRadius + 0.5);
 }
 
 void VehicleController::onLateUpdate()
@@ -324,11 +283,11 @@ void VehicleController::onLateUpdate()
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         GameObject* model = wheels_[i].model.tryGet();
         if (model == nullptr) continue;
-        const btWheelInfo& info = vehicle_->getWheelInfo(static_cast<int>(i));
-        const Vec3 connection = fromBt(info.m_chassisConnectionPointCS) + com_;
-        const Vec3 centre = connection - Vec3{0, info.m_raycastInfo.m_suspensionLength, 0};
+        const int k = static_cast<int>(i);
+        const Vec3 connection = vehicle_->connection(k) + com_;
+        const Vec3 centre = connection - Vec3{0, vehicle_->suspensionLength(k), 0};
         const Quat local = Quat::angleAxis(wheels_[i].front ? steerAngle_ : 0.0, Vec3::up()) *
-                           Quat::angleAxis(info.m_rotation / kDegToRad, Vec3::right()) * wheels_[i].restRot;
+                           Quat::angleAxis(vehicle_->rotation(k) / kDegToRad, Vec3::right()) * wheels_[i].restRot;
         model->setPose(self.transformPoint(centre), rot * local);
     }
 }

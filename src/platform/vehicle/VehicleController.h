@@ -29,12 +29,11 @@
 #include <memory>
 #include <vector>
 
-class btRaycastVehicle;
-class btRigidBody;
 
 namespace bw {
 
 class DrivingControls;
+class RaycastVehicle;
 
 // One step's driving commands. Steer is -1 (full left) to 1 (full right).
 struct DriveInput {
@@ -131,18 +130,15 @@ private:
         Quat restRot;  // model's rotation relative to the bus
         bool front;
     };
-    class Raycaster;
 
     // The object's Rigidbody, looked up once found (components stay as long as their object).
     Rigidbody* body() const;
-    void build(btRigidBody& body);
+    void build();
     DriveInput gatherInput(double dt);
     DrivingControls* findControls() const;
 
     mutable Rigidbody* rb_ = nullptr;
-    std::unique_ptr<Raycaster> raycaster_;
-    std::unique_ptr<btRaycastVehicle> vehicle_;
-    btRigidBody* chassis_ = nullptr;
+    std::unique_ptr<RaycastVehicle> vehicle_;
     std::vector<Wheel> wheels_;
     bool wheelsCaptured_ = false;
     Vec3 com_;
