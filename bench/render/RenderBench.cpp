@@ -1,7 +1,7 @@
 // What the window costs: a rendered city-level frame at 1280 x 720
 // offscreen (Mesa's llvmpipe here), beside the game frame it draws, and the
 // peak memory of a windowed run beside the same run headless.
-//   bench_render [RUNS]     (5 by default)
+//   bench_render [RUNS] [--frames-only]     (5 runs by default)
 // Each figure is the median of RUNS; memory runs each play in a process of
 // their own, alternating windowed and headless.
 #include "app/App.h"
@@ -58,7 +58,15 @@ std::string readAll(const fs::path& file)
 // returns the session with an offscreen screen of 1280 x 720.
 struct CityRun {
     std::vector<double> drawMs, gameMs;
+    std::vector<double> cpuMs;  // processor time per frame over all threads, drawing and game
 };
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 bool frameCosts(int runs, CityRun& out, const fs::path& scratch)
 {
@@ -84,6 +92,7 @@ bool frameCosts(int runs, CityRun& out, const fs::path& scratch)
     for (int i = 0; i < 30; ++i) window.drawAndFinish();  // shaders compiled, buffers sized
     for (int r = 0; r < runs; ++r) {
         std::vector<double> draw, game;
+        const double cpu0 = cpuSeconds();
         for (int f = 0; f < kFramesPerRun; ++f) {
             const auto t0 = Clock::now();
             session.step();
@@ -93,6 +102,7 @@ bool frameCosts(int runs, CityRun& out, const fs::path& scratch)
             game.push_back(ms(t1 - t0));
             draw.push_back(ms(t2 - t1));
         }
+        out.cpuMs.push_back((cpuSeconds() - cpu0) * 1000 / kFramesPerRun);
         out.drawMs.push_back(median(draw));
         out.gameMs.push_back(median(game));
     }
@@ -125,12 +135,13 @@ int main(int argc, char** argv)
 {
     ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool memory = !(argc > 2 && std::string(argv[2]) == "--frames-only");
     const fs::path scratch = fs::temp_directory_path() / ("bench_render_" + std::to_string(getpid()));
     fs::create_directories(scratch);
     bw::Log::get().setEcho(false);
 
     std::vector<double> windowed, headless;
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; memory && r < runs; ++r) {
         windowed.push_back(peakMB(true, scratch / ("w" + std::to_string(r))));
         headless.push_back(peakMB(false, scratch / ("h" + std::to_string(r))));
         if (windowed.back() < 0 || headless.back() < 0) {
@@ -152,6 +163,9 @@ int main(int argc, char** argv)
                 threads != nullptr ? threads : "default", runs, kFramesPerRun);
     std::printf("  drawn frame (until the GL finished)  %6.3f ms\n", median(frames.drawMs));
     std::printf("  game frame (headless step)           %6.3f ms\n", median(frames.gameMs));
+    std::printf("  processor time per frame, all threads %5.2f ms (the work, whatever else runs on the machine)\n",
+                median(frames.cpuMs));
+    if (!memory) return 0;
     std::printf("peak memory of the same play, median of %d processes each:\n", runs);
     std::printf("  windowed (every frame drawn)         %6.1f MB\n", median(windowed));
     std::printf("  headless                             %6.1f MB\n", median(headless));
