@@ -32,6 +32,12 @@ std::optional<sdk::AdFormat> currentAd(World& world)
     return sim != nullptr ? sim->currentAd() : std::nullopt;
 }
 
+std::optional<double> currentAdOnScreenAt(World& world)
+{
+    sdk::SimAdsSdk* sim = simulation(world);
+    return sim != nullptr ? sim->currentAdOnScreenAt() : std::nullopt;
+}
+
 int adsShown(World& world, sdk::AdFormat format)
 {
     sdk::SimAdsSdk* sim = simulation(world);

@@ -24,6 +24,8 @@ bool watchCurrentAd(World& world);
 bool closeCurrentAd(World& world);
 // The format of the full-screen ad that is up, if any.
 std::optional<sdk::AdFormat> currentAd(World& world);
+// When (the device's time, GameTime::deviceTime) the ad that is up came on screen.
+std::optional<double> currentAdOnScreenAt(World& world);
 // Impressions so far: full-screen ads that came on screen, banners that loaded.
 int adsShown(World& world, sdk::AdFormat format);
 // Whether the slot's banner is on screen now (loaded, not hidden, not

@@ -89,7 +89,7 @@ FrontEnd::FrontEnd(GameSession& session, const FrontEndOptions& options) : sessi
 
 FrontEnd::~FrontEnd()
 {
-    if (recorder_) recorder_->finish(session_.frames());
+    if (recorder_) recorder_->finish(ticks());
     renderer_.reset();
     window_.reset();
 }
@@ -104,9 +104,14 @@ int FrontEnd::height() const
     return window_->height();
 }
 
+std::uint64_t FrontEnd::ticks() const
+{
+    return session_.frames() + session_.world().heldTicks();
+}
+
 void FrontEnd::record(const std::string& line)
 {
-    if (recorder_) recorder_->add(session_.frames(), line);
+    if (recorder_) recorder_->add(ticks(), line);
 }
 
 void FrontEnd::draw()

@@ -79,6 +79,8 @@ private:
     // Handles the window's waiting events; false when it was closed.
     bool handleEvents(bool person);
     void record(const std::string& line);
+    // Ticks of the session so far, frames held behind an ad included: what a replay's waits count.
+    std::uint64_t ticks() const;
     void flushMove();
 
     GameSession& session_;

@@ -59,13 +59,6 @@ UiRect bannerRect(const sdk::AdSize& size, sdk::AdPosition position, double w, d
     return {x, y, bw, bh};
 }
 
-void AdsOverlay::update(const World& world)
-{
-    const auto now = currentAd(const_cast<World&>(world));
-    if (now != up_) upSince_ = world.time().realtimeSinceStartup();
-    up_ = now;
-}
-
 std::vector<BannerBox> AdsOverlay::banners(World& world, double w, double h) const
 {
     std::vector<BannerBox> out;
@@ -83,8 +76,9 @@ std::optional<FullScreenAdView> AdsOverlay::fullScreen(World& world, double w, d
     const auto format = currentAd(world);
     if (!format) return std::nullopt;
     FullScreenAdView v{*format, titleOf(*format), 0, {}};
-    const double since = up_ == format ? upSince_ : world.time().realtimeSinceStartup();
-    v.secondsLeft = std::max(0.0, autoWatchSeconds() - (world.time().realtimeSinceStartup() - since));
+    // The device's clock runs on while the game stands still behind the ad.
+    const double since = currentAdOnScreenAt(world).value_or(world.time().deviceTime());
+    v.secondsLeft = std::clamp(autoWatchSeconds() - (world.time().deviceTime() - since), 0.0, autoWatchSeconds());
     const double side = std::max(40.0, h * 0.07);
     v.closeButton = {w - side * 1.4, h - side * 1.4, side, side};
     return v;

@@ -28,19 +28,12 @@ struct FullScreenAdView {
 
 class AdsOverlay {
 public:
-    // Follows which ad is up; called once a frame, after the frame ran.
-    void update(const World& world);
-
     std::vector<BannerBox> banners(World& world, double screenWidth, double screenHeight) const;
     std::optional<FullScreenAdView> fullScreen(World& world, double screenWidth, double screenHeight) const;
     // A click while a full-screen ad is up goes to it alone: on its close
     // button it closes the ad early. Returns whether an ad took the click
     // (closed is set when it closed).
     bool click(World& world, double screenWidth, double screenHeight, double x, double y, bool& closed) const;
-
-private:
-    std::optional<sdk::AdFormat> up_;
-    double upSince_ = 0;  // real time the current ad came up
 };
 
 // The slot's rectangle on a screen of this size.

@@ -77,7 +77,6 @@ bool FrameRenderer::overlayEvent(const SDL_Event& event)
 void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats)
 {
     const int w = window_.width(), h = window_.height();
-    ads_.update(world);
     const SceneView view = gatherScene(world, h > 0 ? static_cast<double>(w) / h : 1);
     meshesDrawn_ = view.instanceCount;
     scene_->draw(view, w, h);

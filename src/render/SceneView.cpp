@@ -1,5 +1,6 @@
 #include "render/SceneView.h"
 
+#include "platform/paths/PathFollower.h"
 #include "platform/services/Camera.h"
 #include "platform/services/Light.h"
 #include "platform/services/MeshRenderer.h"
@@ -44,6 +45,17 @@ Look lookOf(const Material* material)
         look.texture = nullptr;
     }
     return look;
+}
+
+constexpr double kStepsPerSecond = 1.8;
+constexpr double kStepLift = 0.05;  // metres
+
+// A figure walking its path rises a little with each step.
+double walkLift(const GameObject& o, double time)
+{
+    const PathFollower* walk = o.getComponent<PathFollower>();
+    if (walk == nullptr || !walk->enabled() || walk->finished() || walk->speed <= 0) return 0;
+    return kStepLift * std::abs(std::sin(time * kStepsPerSecond * std::numbers::pi));
 }
 
 // Ground-like: wide and thin, seen from above.
@@ -199,7 +211,8 @@ SceneView gatherScene(const World& world, double aspect)
         const GameObject& o = mesh->gameObject();
         const Vec3 scale = o.lossyScale();
         const Vec3 s{mesh->size.x * scale.x, mesh->size.y * scale.y, mesh->size.z * scale.z};
-        const Vec3 p = o.transformPoint(mesh->open() ? mesh->center + mesh->openOffset : mesh->center);
+        const Vec3 p = o.transformPoint(mesh->open() ? mesh->center + mesh->openOffset : mesh->center) +
+                       Vec3{0, walkLift(o, world.time().time()), 0};
         if (!sphereVisible(planes, p, 0.5 * s.length())) continue;
 
         const Look look = lookOf(mesh->material.get());

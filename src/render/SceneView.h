@@ -71,7 +71,8 @@ const Camera* liveCamera(const World& world);
 // Gathers what the world's live camera sees on a screen of this aspect ratio
 // (width over height): the meshes whose bounding sphere is inside the view.
 // Renderers whose shape is not known are skipped. Batches come in drawing
-// order: the standing ones first, the flat ones after.
+// order: the standing ones first, the flat ones after. A mesh on an object
+// walking a path (a PathFollower under way) bobs with its steps.
 SceneView gatherScene(const World& world, double aspect);
 
 }  // namespace bw::render

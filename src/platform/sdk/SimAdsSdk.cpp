@@ -328,6 +328,13 @@ std::optional<AdFormat> SimAdsSdk::currentAd() const
     return presenting_->format;
 }
 
+std::optional<double> SimAdsSdk::currentAdOnScreenAt() const
+{
+    std::lock_guard lock(mutex_);
+    if (!presenting_) return std::nullopt;
+    return presenting_->onScreenAt;
+}
+
 int SimAdsSdk::shown(AdFormat format) const
 {
     std::lock_guard lock(mutex_);

@@ -51,6 +51,8 @@ public:
     bool closeCurrentAd();
     // The format of the full-screen ad that is up, from its show call to its end.
     std::optional<AdFormat> currentAd() const;
+    // When (the device's time) the ad that is up came, or comes, on screen.
+    std::optional<double> currentAdOnScreenAt() const;
     // Impressions so far: full-screen ads that came on screen, banners that loaded.
     int shown(AdFormat format) const;
     // True when the view is loaded, not hidden and not destroyed.
