@@ -118,8 +118,14 @@ private:
     void panelChildren(const GameObject& panel, const std::vector<const GameObject*>& children, const UiRect& rect)
     {
         const bool isCanvas = panel.getComponent<Canvas>() != nullptr;
+        const GameObject* parent = panel.parent().tryGet();
+        // A panel laid out in another panel's grid cell (a profile card) packs its parts tighter.
+        const bool nested = !isCanvas && parent != nullptr && parent->getComponent<Canvas>() == nullptr;
         const double s = scale_;
-        double top = rect.y + rect.height - kGap * s;
+        const double gap = nested ? kGap / 4 : kGap;
+        const double titleSize = nested ? std::min(kLineSize, rect.height / s * 0.3) : kTitleSize;
+        const double lineSize = nested ? titleSize : kLineSize;
+        double top = rect.y + rect.height - gap * s;
         int titles = 0;
         std::vector<const GameObject*> cells, bars;
         for (const GameObject* c : children) {
@@ -129,13 +135,13 @@ private:
             }
             const Text* text = c->getComponent<Text>();
             if (text != nullptr && !isWidget(*c)) {
-                const TextLook look = styled(*text, titles++ == 0 ? kTitleSize : kLineSize, TextAnchor::UpperCenter);
+                const TextLook look = styled(*text, titles++ == 0 ? titleSize : lineSize, TextAnchor::UpperCenter);
                 if (upperAligned(look.alignment)) {
-                    const double h = titleHeight(text->text(), look.size, rect.width / s - 2 * kGap) * s;
-                    visit(*c, {rect.x + kGap * s, top - h, rect.width - 2 * kGap * s, h}, look);
+                    const double h = titleHeight(text->text(), look.size, rect.width / s - 2 * gap) * s;
+                    visit(*c, {rect.x + gap * s, top - h, rect.width - 2 * gap * s, h}, look);
                     top -= h;
                 } else {
-                    visit(*c, {rect.x + kGap * s, rect.y + kGap * s, rect.width - 2 * kGap * s, rect.height - 2 * kGap * s},
+                    visit(*c, {rect.x + gap * s, rect.y + gap * s, rect.width - 2 * gap * s, rect.height - 2 * gap * s},
                           look);
                 }
             } else if (c->getComponent<Slider>() != nullptr) {
@@ -148,35 +154,38 @@ private:
                 cells.push_back(c);
             }
         }
-        double bottom = rect.y + kGap * s;
+        double bottom = rect.y + gap * s;
         for (const GameObject* b : bars) {
             const double w = rect.width * 0.6;
             visit(*b, {rect.x + (rect.width - w) / 2, bottom, w, kBarHeight * s});
-            bottom += (kBarHeight + kGap) * s;
+            bottom += (kBarHeight + gap) * s;
         }
-        grid(cells, {rect.x, bottom, rect.width, std::max(0.0, top - bottom)});
+        grid(cells, {rect.x, bottom, rect.width, std::max(0.0, top - bottom)}, gap);
     }
 
-    void grid(const std::vector<const GameObject*>& cells, const UiRect& area)
+    void grid(const std::vector<const GameObject*>& cells, const UiRect& area, double gap)
     {
         const int n = static_cast<int>(cells.size());
         if (n == 0) return;
-        const int cols = n <= 4 ? 1 : n <= 8 ? 2 : n <= 15 ? 3 : 4;
-        const int rows = (n + cols - 1) / cols;
         const double s = scale_;
-        const double cellW = std::min(kCellWidth * s, (area.width - kGap * s * (cols + 1)) / cols);
-        const double cellH = std::min(kCellHeight * s, (area.height - kGap * s * (rows - 1)) / rows);
+        // As many columns as keep the cells near their usual shape in this area:
+        // a tall panel stacks its buttons, a wide strip puts them side by side.
+        const double across = area.width / (kCellWidth * s), down = std::max(area.height / (kCellHeight * s), 1e-9);
+        const int cols = std::clamp(static_cast<int>(std::lround(std::sqrt(n * across / down))), 1, std::min(n, 4));
+        const int rows = (n + cols - 1) / cols;
+        const double cellW = std::min(kCellWidth * s, (area.width - gap * s * (cols + 1)) / cols);
+        const double cellH = std::min(kCellHeight * s, (area.height - gap * s * (rows - 1)) / rows);
         if (cellW <= 0 || cellH <= 0) {
             for (const GameObject* c : cells) visit(*c, {area.x, area.y, 0, 0});
             return;
         }
-        const double totalW = cols * cellW + (cols - 1) * kGap * s;
-        const double totalH = rows * cellH + (rows - 1) * kGap * s;
+        const double totalW = cols * cellW + (cols - 1) * gap * s;
+        const double totalH = rows * cellH + (rows - 1) * gap * s;
         const double left = area.x + (area.width - totalW) / 2;
         const double top = area.y + (area.height + totalH) / 2;
         for (int i = 0; i < n; ++i) {
             const int r = i / cols, c = i % cols;
-            visit(*cells[i], {left + c * (cellW + kGap * s), top - (r + 1) * cellH - r * kGap * s, cellW, cellH});
+            visit(*cells[i], {left + c * (cellW + gap * s), top - (r + 1) * cellH - r * gap * s, cellW, cellH});
         }
     }
 
