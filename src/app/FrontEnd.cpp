@@ -2,6 +2,7 @@
 
 #include "app/GameSession.h"
 #include "platform/input/Input.h"
+#include "platform/runtime/Log.h"
 #include "platform/services/Application.h"
 #include "platform/services/Quality.h"
 #include "render/FrameRenderer.h"
@@ -82,6 +83,8 @@ void PlayRecorder::finish(std::uint64_t frame)
 FrontEnd::FrontEnd(GameSession& session, const FrontEndOptions& options) : session_(session), options_(options)
 {
     window_ = std::make_unique<render::GlWindow>(options.window);
+    if (window_->offscreen() && !options.window.offscreen)
+        Log::get().info("no display (DISPLAY and WAYLAND_DISPLAY are unset): the window is drawn offscreen");
     renderer_ = std::make_unique<render::FrameRenderer>(*window_);
     if (Input* in = session_.world().system<Input>()) in->setScreenSize(window_->width(), window_->height());
     if (options.record) recorder_.emplace(*options.record, window_->width(), window_->height());

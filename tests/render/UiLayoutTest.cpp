@@ -68,7 +68,7 @@ TEST_F(Board, PanelsWithoutRectanglesAreLaidOutInAGrid)
     const UiRect title = rect("Canvas/Menu/Title");
     const UiRect bar = rect("Canvas/Menu/Bar");
     std::vector<UiRect> cells;
-    for (const char* b : {"One", "Two", "Three", "Four", "Five"}) cells.push_back(rect((std::string("Canvas/Menu/") + b).c_str()));
+    for (const char* b : {"One", "Two", "Three", "Four", "Back"}) cells.push_back(rect((std::string("Canvas/Menu/") + b).c_str()));
     EXPECT_GT(title.y, 600);  // a title line at the top
     EXPECT_LT(bar.y, 100);    // the bar at the bottom
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -157,6 +157,16 @@ TEST_F(Board, TheViewKeepsWhatTheCameraSeesStandingThingsFirst)
         EXPECT_EQ(instances(false), 0) << at.x << " " << at.z;
     }
     EXPECT_EQ(instances(true), 1);
+}
+
+TEST_F(Board, EscapePressesTheBackButtonWhileItIsShown)
+{
+    auto& keys = render::KeyboardDriver::of(world());
+    keys.keyDown(render::GameKey::Back);
+    EXPECT_EQ(clicks(), 5);
+    world().findByPath("Canvas/Menu/Back").get().setActive(false);
+    keys.keyDown(render::GameKey::Back);
+    EXPECT_EQ(clicks(), 5);
 }
 
 TEST(KeyNames, ArrowsAndLettersNameTheSameKeys)
