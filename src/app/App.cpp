@@ -3,6 +3,7 @@
 #include "app/FrontEnd.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
+#include "platform/runtime/TextFile.h"
 
 #include <fmt/format.h>
 
@@ -40,15 +41,6 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 };
 
-std::optional<std::string> readFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
 
 // An empty save folder for one run, removed when the run ends.
 class FreshSaveDir {
@@ -85,14 +77,17 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
 
     std::optional<Scenario> scenario;
     if (options.script) {
-        std::error_code ec;
-        const auto text = std::filesystem::is_directory(*options.script, ec) ? std::nullopt : readFile(*options.script);
-        if (!text) {
-            err << fmt::format("busway: --script: cannot read '{}'\n", options.script->string());
+        // A scenario of a day's play is some kilobytes.
+        constexpr std::size_t kMaxScriptBytes = 16u << 20;
+        std::string text;
+        try {
+            text = readRegularFile(*options.script, kMaxScriptBytes);
+        } catch (const FileReadError& e) {
+            err << fmt::format("busway: --script: {}\n", e.what());
             return kExitUsage;
         }
         try {
-            scenario = Scenario::parse(*text, ScenarioRegistry::global());
+            scenario = Scenario::parse(text, ScenarioRegistry::global());
         } catch (const ScenarioParseError& e) {
             const std::string line = scenarioFailureLine(e.line(), e.what());
             out << line << '\n';

@@ -195,6 +195,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
         if (!o.clockStart)
             return {std::nullopt, kExitUsage,
                     errorLine("--clock", fmt::format("'{}' is not a local date and time \"YYYY-MM-DD HH:MM:SS\"", clock))};
+        const int year = std::stoi(clock.substr(0, 4));
+        if (year < WallClock::kEarliestYear || year > WallClock::kLatestYear)
+            return {std::nullopt, kExitUsage,
+                    errorLine("--clock", fmt::format("'{}' is outside the years {} to {}", clock, WallClock::kEarliestYear,
+                                                     WallClock::kLatestYear))};
     }
     if (given("--script")) {
         if (script.empty()) return {std::nullopt, kExitUsage, errorLine("--script", "the file name is empty")};
@@ -219,7 +224,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
         o.freshSave = !given("--save-dir");
     }
     if (given("--frames")) {
-        const auto n = boundedInteger(frames, 1, std::numeric_limits<long long>::max(), "--frames", "of frames", error);
+        const auto n = boundedInteger(frames, 1, AppOptions::kMaxFrames, "--frames", "of frames", error);
         if (!n) return {std::nullopt, kExitUsage, error};
         o.frames = *n;
         o.framesGiven = true;

@@ -15,6 +15,7 @@ namespace bw {
 // Exit codes: 0 the run ended normally or the scenario passed; 1 the
 // scenario failed (or the game could not go on); 2 a bad command line, an
 // unusable save directory, script file or content folder.
+// In sanitizer builds an address report exits with 86, an undefined-behaviour one with 87.
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 
 // The network the device reports, as the command line and scenarios name it.
@@ -51,6 +52,7 @@ struct AppOptions {
     std::optional<std::filesystem::path> screenshot;
 
     static constexpr long long kDefaultFrames = 60 * 60;  // one minute of play
+    static constexpr long long kMaxFrames = 60LL * 60 * 60 * 24;  // a day of play
 };
 
 // Defaults that depend on the machine and the environment.

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace bw {
@@ -90,8 +91,14 @@ Action parseSet(TokenCursor& words, const ScenarioRegistry&)
     if (what.text == "clock") {
         const Token& v = words.next("a shift in hours (e.g. +24)");
         const auto hours = parseNumber(v.text);
-        if (v.quoted || !hours) words.fail(fmt::format("clock: expected a shift in hours such as +24 or -1.5, found '{}'", v.text));
-        return [h = *hours](ScenarioContext& c) { c.session().clock().shiftHours(h); };
+        if (v.quoted || !hours || !(std::abs(*hours) <= WallClock::kMaxShiftHours))
+            words.fail(fmt::format("clock: expected a shift in hours from -{0} to +{0}, such as +24 or -1.5, found '{1}'",
+                                   WallClock::kMaxShiftHours, v.text));
+        return [h = *hours](ScenarioContext& c) {
+            if (!c.session().clock().shiftHours(h))
+                ScenarioContext::fail(fmt::format("set clock {:+}: the clock would leave the years {} to {}", h,
+                                                  WallClock::kEarliestYear, WallClock::kLatestYear));
+        };
     }
     words.fail(fmt::format("unknown setting '{}' (memory, network or clock)", what.text));
 }

@@ -55,6 +55,15 @@ Action ScenarioRegistry::parseCommand(TokenCursor& words) const
 
 std::shared_ptr<const Condition> ScenarioRegistry::parseCondition(TokenCursor& words) const
 {
+    // Deeper nesting is never meant, and would run the parser (and the
+    // checks) off the stack.
+    constexpr int kMaxNesting = 16;
+    struct Nest {
+        int& depth;
+        explicit Nest(int& d) : depth(++d) {}
+        ~Nest() { --depth; }
+    } nest(words.nesting());
+    if (nest.depth > kMaxNesting) words.fail(fmt::format("conditions nested more than {} deep", kMaxNesting));
     const std::size_t start = words.position();
     const Token& word = words.next("a condition");
     const auto it = word.quoted ? conditions_.end() : conditions_.find(word.text);

@@ -67,7 +67,8 @@ double TokenCursor::seconds(std::string_view what)
 {
     const Token& t = next(what);
     const auto v = t.quoted ? std::nullopt : parseNumber(t.text);
-    if (!v || *v < 0) fail(fmt::format("expected {} in seconds (0 or more), found '{}'", what, t.text));
+    if (!v || !(*v >= 0 && *v <= kMaxScenarioSeconds))
+        fail(fmt::format("expected {} in seconds from 0 to {}, found '{}'", what, kMaxScenarioSeconds, t.text));
     return *v;
 }
 

@@ -30,6 +30,9 @@ std::vector<Token> tokenize(std::string_view line);
 // "abc" back in quotes with escapes, for messages.
 std::string quote(std::string_view text);
 
+// The longest time one command may run: a day of play (5,184,000 frames).
+inline constexpr double kMaxScenarioSeconds = 86400;
+
 class TokenCursor {
 public:
     TokenCursor(std::string_view line, std::vector<Token> tokens) : line_(line), tokens_(std::move(tokens)) {}
@@ -38,7 +41,7 @@ public:
     const Token* peek() const { return atEnd() ? nullptr : &tokens_[pos_]; }
     // The next word; `what` names it in the error when there is none ("wait: missing <what>").
     const Token& next(std::string_view what);
-    // The next word as a number of seconds (>= 0).
+    // The next word as a number of seconds, 0 to kMaxScenarioSeconds.
     double seconds(std::string_view what);
     // A trailing number of seconds, if one is left.
     std::optional<double> optionalSeconds(std::string_view what);
@@ -55,7 +58,11 @@ public:
     const std::string& command() const { return command_; }
     [[noreturn]] void fail(std::string_view message) const;
 
+    // How deeply conditions are nested at the cursor ("not not ...").
+    int& nesting() { return nesting_; }
+
 private:
+    int nesting_ = 0;
     std::string_view line_;
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;

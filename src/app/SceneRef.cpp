@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace bw {
@@ -92,9 +93,10 @@ SceneRef SceneRef::parse(std::string_view text)
         if (!allDigits(digits)) break;
         const auto k = parseInteger(digits);
         if (!k) throw ScenarioSyntaxError(fmt::format("child index in '{}' is too large", text));
-        ref.children_.insert(ref.children_.begin(), *k);
+        ref.children_.push_back(*k);  // read from the end: reversed below
         base = base.substr(0, hash);
     }
+    std::reverse(ref.children_.begin(), ref.children_.end());
     ref.base_ = std::string(base);
 
     // CLASS.FIELD or CLASS.FIELD[i]; whether CLASS is a script class is decided when resolving.

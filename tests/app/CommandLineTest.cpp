@@ -2,6 +2,9 @@
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 namespace bw::test {
 namespace {
@@ -87,7 +90,9 @@ TEST(CommandLine, BadValuesGiveOneLineAndExitTwo)
          "busway: --clock: '2023-02-29 10:00:00' is not a local date and time \"YYYY-MM-DD HH:MM:SS\""},
         {{"--clock", "2024-01-01"}, "busway: --clock: '2024-01-01' is not a local date and time \"YYYY-MM-DD HH:MM:SS\""},
         {{"--log-level", "debug"}, "busway: --log-level: 'debug' is not one of info, error"},
-        {{"--frames", "0"}, "busway: --frames: '0' is out of range (1 to 9223372036854775807)"},
+        {{"--frames", "0"}, "busway: --frames: '0' is out of range (1 to 5184000)"},
+        {{"--frames", "5184001"}, "busway: --frames: '5184001' is out of range (1 to 5184000)"},
+        {{"--clock", "2201-01-01 00:00:00"}, "busway: --clock: '2201-01-01 00:00:00' is outside the years 1900 to 2200"},
         {{"--frames", "ten"}, "busway: --frames: 'ten' is not a whole number of frames"},
         {{"--save-dir", ""}, "busway: --save-dir: the directory name is empty"},
         {{"--bogus"}, "busway: unknown option '--bogus'"},
@@ -146,15 +151,36 @@ TEST(CommandLine, UnusableContentExitsTwo)
     const RunResult r =
         runBuswayWith({"--headless", "--content", (dir / "nothing").string()}, testDefaults(dir / "saves"));
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "busway: cannot load the content: " + (dir / "nothing/build.json").string() + ": cannot open the file\n");
+    EXPECT_EQ(r.err, "busway: cannot load the content: " + (dir / "nothing/build.json").string() +
+                         ": cannot open the file (No such file or directory)\n");
+    fs::create_directories(dir / "odd/build.json");
+    const RunResult odd = runBuswayWith({"--headless", "--content", (dir / "odd").string()}, testDefaults(dir / "saves"));
+    EXPECT_EQ(odd.code, 2);
+    EXPECT_EQ(odd.err, "busway: cannot load the content: " + (dir / "odd/build.json").string() + ": is a directory, not a file\n");
 }
 
+// Only a regular file of reasonable size is read: a FIFO would block and a
+// device never ends.
 TEST(CommandLine, UnreadableScriptExitsTwo)
 {
     TempDir dir;
-    const RunResult r = runBuswayWith({"--headless", "--script", (dir / "missing.scenario").string()}, testDefaults(dir.path()));
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "busway: --script: cannot read '" + (dir / "missing.scenario").string() + "'\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    { std::ofstream((dir / "huge.scenario").string()); }
+    fs::resize_file(dir / "huge.scenario", 17u << 20);  // sparse: no disk used
+    struct Case {
+        std::string file;
+        std::string why;
+    };
+    for (const Case& c : {Case{(dir / "missing.scenario").string(), "cannot open the file (No such file or directory)"},
+                          Case{(dir / "folder").string(), "is a directory, not a file"},
+                          Case{(dir / "fifo").string(), "is not a regular file"},
+                          Case{"/dev/zero", "is not a regular file"},
+                          Case{(dir / "huge.scenario").string(), "is 17825792 bytes, more than the 16777216 bytes allowed"}}) {
+        const RunResult r = runBuswayWith({"--headless", "--script", c.file}, testDefaults(dir / "saves"));
+        EXPECT_EQ(r.code, 2) << c.file;
+        EXPECT_EQ(r.err, "busway: --script: " + c.file + ": " + c.why + "\n");
+    }
 }
 
 }  // namespace

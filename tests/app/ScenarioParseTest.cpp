@@ -63,15 +63,22 @@ ad close
 
 TEST(ScenarioParse, SyntaxErrorsNameTheLineAndTheProblem)
 {
+    std::string deepNot = "expect";
+    for (int i = 0; i < 10'000; ++i) deepNot += " not";
+    deepNot += " quit";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"foo", "unknown command 'foo'"},
         {"wait", "wait: missing a time"},
-        {"wait soon", "wait: expected a time in seconds (0 or more), found 'soon'"},
-        {"wait -1", "wait: expected a time in seconds (0 or more), found '-1'"},
+        {"wait soon", "wait: expected a time in seconds from 0 to 86400, found 'soon'"},
+        {"wait -1", "wait: expected a time in seconds from 0 to 86400, found '-1'"},
+        {"wait 1e300", "wait: expected a time in seconds from 0 to 86400, found '1e300'"},
+        {"wait 1e12", "wait: expected a time in seconds from 0 to 86400, found '1e12'"},
+        {"until quit 1e300", "until: expected a time limit in seconds from 0 to 86400, found '1e300'"},
+        {"drive until quit 86401", "drive: expected a time limit in seconds from 0 to 86400, found '86401'"},
         {"wait 1 2", "wait: unexpected '2'"},
         {"until", "until: missing a condition"},
         {"until bogus X", "until: unknown condition 'bogus'"},
-        {"until scene A soon", "until: expected a time limit in seconds (0 or more), found 'soon'"},
+        {"until scene A soon", "until: expected a time limit in seconds from 0 to 86400, found 'soon'"},
         {"expect not", "expect: missing a condition"},
         {"expect text Canvas/Cash 500", "expect: expected a text in quotes, found '500'"},
         {"expect pref K maybe", "expect: expected a 32-bit integer, a text in quotes or absent, found 'maybe'"},
@@ -85,7 +92,9 @@ TEST(ScenarioParse, SyntaxErrorsNameTheLineAndTheProblem)
         {"call Menu.Add 1 2", "call: unexpected '2'"},
         {"set memory lots", "set: memory: expected a whole number of MB (1 or more), found 'lots'"},
         {"set network lte", "set: network: 'lte' is not one of none, mobile, wifi"},
-        {"set clock soon", "set: clock: expected a shift in hours such as +24 or -1.5, found 'soon'"},
+        {"set clock soon", "set: clock: expected a shift in hours from -1756800 to +1756800, such as +24 or -1.5, found 'soon'"},
+        {"set clock +2600000", "set: clock: expected a shift in hours from -1756800 to +1756800, such as +24 or -1.5, found '+2600000'"},
+        {deepNot, "expect: conditions nested more than 16 deep"},
         {"set volume 1", "set: unknown setting 'volume' (memory, network or clock)"},
         {"say \"open", "a text in quotes is not closed"},
         {"expect text A \"x\"y", "expected a space after \"x\""},

@@ -114,3 +114,17 @@ TEST_F(SceneRefCache, AnotherWorldResolvesAfresh)
 
 }  // namespace
 }  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+// Child indexes read in one pass: a REF of a million "#0" once took 38 s.
+TEST_F(SceneRefCache, AMillionChildIndexesParseInOnePass)
+{
+    std::string text = "Menu";
+    for (int i = 0; i < 1'000'000; ++i) text += "#0";
+    EXPECT_EQ(seen(SceneRef::parse(text)), "'Menu/Play' has no child #0 (it has 0)");
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -34,6 +34,21 @@ TEST(WallClock, RunsWithRealTimeAndShifts)
     EXPECT_EQ(clock.localNow().tm_hour, 10);
 }
 
+// Past the clock's range a shift would overflow or wrap round to another
+// century silently: refused, and the clock left as it was.
+TEST(WallClock, ShiftsStayWithinItsYears)
+{
+    WallClock clock(*WallClock::parseLocal("2024-06-15 12:00:00"), [] { return 0.0; });
+    EXPECT_FALSE(clock.shiftHours(2.6e6));
+    EXPECT_FALSE(clock.shiftHours(-2.6e6));
+    EXPECT_FALSE(clock.shiftHours(24.0 * 366 * 177));  // beyond 2200
+    EXPECT_EQ(WallClock::formatLocal(clock.now()), "2024-06-15 12:00:00");
+    EXPECT_TRUE(clock.shiftHours(24.0 * 365 * 100));
+    EXPECT_FALSE(clock.shiftHours(24.0 * 365 * 100)) << "shifts add up";
+    EXPECT_TRUE(clock.shiftHours(-24.0 * 365 * 200));
+    EXPECT_EQ(clock.localNow().tm_year + 1900, 1924);
+}
+
 TEST(WallClock, GameReadsTheCurrentClock)
 {
     WallClock clock(*WallClock::parseLocal("2030-01-02 03:04:05"), [] { return 0.0; });

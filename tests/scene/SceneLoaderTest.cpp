@@ -146,7 +146,7 @@ TEST_F(SceneLoaderTest, ErrorsNameTheFileObjectClassAndFieldAndLeaveNothingBehin
         {"components not a list", R"({"objects": [{"name": "A", "components": {"type": "Gauge"}}]})",
          "object 'A': components: expected a list, found an object"},
         {"bad position", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
-         "object 'A': position: expected a vector [x, y, z], found a list ([1,2])"},
+         "object 'A': position: expected a vector [x, y, z] of finite numbers, found a list ([1,2])"},
         {"rotation and quaternion", R"({"objects": [{"name": "A", "rotation": [0, 0, 0], "quaternion": [0, 0, 0, 1]}]})",
          "object 'A': give either 'rotation' or 'quaternion', not both"},
         {"survivor below the root", R"({"objects": [{"name": "A", "children": [{"name": "B", "survivesLoads": true}]}]})",
@@ -164,6 +164,27 @@ TEST_F(SceneLoaderTest, ErrorsNameTheFileObjectClassAndFieldAndLeaveNothingBehin
         EXPECT_EQ(world.objectCount(), 1u);
         EXPECT_THAT(trace(), ElementsAre());
     }
+}
+
+// Objects nested 50,000 deep, or a field value of deeply nested lists, would
+// run the loader and its error messages off the stack: refused where the
+// nesting goes too deep.
+TEST_F(SceneLoaderTest, NestingTooDeepIsRefusedAtItsLine)
+{
+    std::string objects = R"({"objects": [)";
+    for (int i = 0; i < 50'000; ++i) objects += "\n" R"({"name": "A", "children": [)";
+    std::string value = R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "steps":)";
+    value += "\n" + std::string(100'000, '[');
+    for (const std::string& text : {objects, value}) {
+        try {
+            loadText(text);
+            ADD_FAILURE() << "no error";
+        } catch (const SceneError& e) {
+            EXPECT_THAT(e.what(), ::testing::StartsWith("Test.json:"));
+            EXPECT_THAT(e.what(), HasSubstr("lists and objects nested more than 256 deep"));
+        }
+    }
+    EXPECT_EQ(world.objectCount(), 0u);
 }
 
 TEST_F(SceneLoaderTest, ResolvePathTakesAPathElseTheFirstObjectOfThatName)

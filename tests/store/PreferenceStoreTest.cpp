@@ -382,6 +382,24 @@ TEST_F(PreferenceStoreTest, UnusableSaveDirectoryThrows)
     static_assert(std::is_base_of_v<std::runtime_error, SaveDirError>);
 }
 
+// SQLite's own message names no file; a first open that fails leaves no
+// empty save behind.
+TEST_F(PreferenceStoreTest, AFailedFirstOpenNamesTheFileAndLeavesNoSave)
+{
+    for (const char* blocker : {"prefs.sqlite3-shm", "prefs.sqlite3-wal"}) {
+        SCOPED_TRACE(blocker);
+        TempDir save;
+        fs::create_directories(save / blocker);  // SQLite cannot open its companion file
+        try {
+            PreferenceStore::open(save.path());
+            ADD_FAILURE() << "no SaveDirError";
+        } catch (const SaveDirError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("save file '" + (save / "prefs.sqlite3").string() + "'"));
+        }
+        EXPECT_FALSE(fs::exists(save / "prefs.sqlite3"));
+    }
+}
+
 // Sets the immutable attribute, which stops even root from writing.
 class Immutable {
 public:

@@ -42,7 +42,10 @@ Rigidbody* Collider::attachedRigidbody() const
 
 void BoxCollider::bind(Binder<BoxCollider>& b)
 {
-    b.field("size", &BoxCollider::size_).field("center", &BoxCollider::center_).field("isTrigger", &BoxCollider::isTrigger_);
+    b.field("size", &BoxCollider::size_, [](const Vec3& s) { return s.x >= 0 && s.y >= 0 && s.z >= 0; },
+            "a size of 0 or more on each axis")
+        .field("center", &BoxCollider::center_)
+        .field("isTrigger", &BoxCollider::isTrigger_);
 }
 
 void BoxCollider::setSize(const Vec3& size)

@@ -8,7 +8,8 @@ namespace bw {
 
 void Rigidbody::bind(Binder<Rigidbody>& b)
 {
-    b.field("mass", &Rigidbody::mass)
+    // A body without mass has no inertia to integrate: its pose would turn to NaN.
+    b.field("mass", &Rigidbody::mass, [](double m) { return m > 0; }, "a mass above 0")
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("useGravity", &Rigidbody::useGravity)

@@ -26,7 +26,8 @@ public:
 
     static int cellOf(double v)
     {
-        double c = std::floor(v / kCell);
+        const double c = std::floor(v / kCell);
+        if (std::isnan(c)) return 0;  // never cast NaN to a cell
         return static_cast<int>(std::clamp(c, -1.0e9, 1.0e9));
     }
     static std::uint64_t key(int x, int z)

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace bw {
@@ -85,17 +86,48 @@ std::string jsonTypeName(const json& j)
     }
 }
 
+namespace {
+
+// Writes j until out holds `budget` characters; each level of nesting adds a
+// character first, so the recursion is never deeper than the budget.
+void writeShort(const json& j, std::string& out, std::size_t budget)
+{
+    if (out.size() >= budget) return;
+    if (j.is_array() || j.is_object()) {
+        out += j.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() < budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (j.is_object()) out += json(it.key()).dump() + ':';
+            writeShort(*it, out, budget);
+        }
+        out += j.is_array() ? ']' : '}';
+    } else {
+        out += j.dump();
+    }
+}
+
+}  // namespace
+
+std::string shortJson(const json& j)
+{
+    constexpr std::size_t kShown = 40;
+    std::string shown;
+    writeShort(j, shown, kShown + 1);
+    return shown.size() > kShown ? shown.substr(0, kShown - 3) + "..." : shown;
+}
+
 void throwFieldType(const char* expected, const json& j)
 {
-    std::string shown = j.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    throw BindError(std::string("expected ") + expected + ", found " + jsonTypeName(j) + " (" + shown + ")");
+    throw BindError(std::string("expected ") + expected + ", found " + jsonTypeName(j) + " (" + shortJson(j) + ")");
 }
 
 void FieldTraits<Vec3>::read(Vec3& out, const json& j, LoadContext&)
 {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-        throwFieldType("a vector [x, y, z]", j);
+    auto finite = [](const json& n) { return n.is_number() && std::isfinite(n.get<double>()); };
+    if (!j.is_array() || j.size() != 3 || !finite(j[0]) || !finite(j[1]) || !finite(j[2]))
+        throwFieldType("a vector [x, y, z] of finite numbers", j);
     out = {j[0].get<double>(), j[1].get<double>(), j[2].get<double>()};
 }
 

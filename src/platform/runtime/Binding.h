@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <concepts>
 #include <functional>
 #include <limits>
@@ -40,6 +41,10 @@ enum class ArgKind { None, Int, Text };
 
 // A value in a scene file that does not fit its field. The loader adds the
 // file, object and field to the message.
+// The start of a value as JSON text, for messages: at most 40 characters,
+// however large or deep the value is.
+std::string shortJson(const json& j);
+
 class BindError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -141,6 +146,21 @@ public:
             return set;
         };
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // As above, and the value read must pass ok: a scene file giving another
+    // is refused at load, naming the object and the field ("expected <expected>").
+    template <typename F, typename C, typename Ok>
+        requires std::is_base_of_v<C, T> && std::predicate<Ok&, const F&>
+    Binder& field(std::string name, F C::*member, Ok ok, std::string expected)
+    {
+        field(std::move(name), member);
+        FieldBinding& f = type_.fields.back();
+        f.read = [member, ok, expected, read = std::move(f.read)](Component* c, const json& j, LoadContext& ctx) mutable {
+            read(c, j, ctx);
+            if (!ok(static_cast<const T*>(c)->*member)) throw BindError("expected " + expected + ", found " + shortJson(j));
+        };
         return *this;
     }
 
@@ -359,7 +379,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string kind() { return "number"; }
     static void read(T& out, const json& j, LoadContext&)
     {
-        if (!j.is_number()) throwFieldType("a number", j);
+        // JSON has no infinity, but a number too large for a double reads as one.
+        if (!j.is_number() || !std::isfinite(j.get<double>())) throwFieldType("a finite number", j);
         out = j.get<T>();
     }
     static FieldValue get(T v) { return static_cast<double>(v); }

@@ -1,5 +1,7 @@
 #include "platform/scene/SceneFile.h"
 
+#include "platform/runtime/TextFile.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -27,17 +29,47 @@ std::string syntaxError(std::string_view text, std::size_t byte, const std::stri
     return fmt::format("{}:{}:{}: {}", shownAs, line, column, reason);
 }
 
+// Lists and objects nested deeper than this are refused before parsing: the
+// scene's own objects nest a dozen levels, and far deeper values would run
+// the code that walks them (loading, error messages) off the stack.
+constexpr int kMaxJsonDepth = 256;
+
+void checkNesting(std::string_view text, const std::string& shownAs)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                throw SceneError(syntaxError(text, i + 1, fmt::format("lists and objects nested more than {} deep", kMaxJsonDepth),
+                                             shownAs));
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 }  // namespace
 
 std::string readFileText(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) throw SceneError(fmt::format("{}: cannot open the file", file.string()));
-    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
-        throw SceneError(fmt::format("{}: cannot read the file", file.string()));
-    return text;
+    // The shipped scenes are some hundred kilobytes; this leaves room for far larger ones.
+    constexpr std::size_t kMaxBytes = 64u << 20;
+    try {
+        return readRegularFile(file, kMaxBytes);
+    } catch (const FileReadError& e) {
+        throw SceneError(e.what());
+    }
 }
 
 namespace {
@@ -216,6 +248,7 @@ const json* SceneEntries::find(std::string_view key) const
 
 json parseJsonText(std::string_view text, const std::string& shownAs)
 {
+    checkNesting(text, shownAs);
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
@@ -257,6 +290,7 @@ std::shared_ptr<const SceneFile> SceneFile::readCached(const std::filesystem::pa
 
 SceneFile SceneFile::parse(std::string_view text, std::string shownAs)
 {
+    checkNesting(text, shownAs);
     SceneReader reader;
     if (!json::sax_parse(text.begin(), text.end(), &reader))
         throw SceneError(syntaxError(text, reader.errorByte, reader.errorText, shownAs));

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -18,8 +20,7 @@ constexpr std::array kObjectKeys{"name"sv,  "id"sv,    "tag"sv,           "activ
 
 std::string shortDump(const json& j)
 {
-    std::string shown = j.dump();
-    return shown.size() > 40 ? shown.substr(0, 37) + "..." : shown;
+    return shortJson(j);
 }
 
 // List readers report "[2]: ...", which reads best glued to the field name.
@@ -140,8 +141,9 @@ private:
     }
     Vec3 vector(const json& j, std::string_view key, const std::string& where) const
     {
-        const bool ok = j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number();
-        expect(j, ok, key, "a vector [x, y, z]", where);
+        auto finite = [](const json& n) { return n.is_number() && std::isfinite(n.get<double>()); };
+        const bool ok = j.is_array() && j.size() == 3 && finite(j[0]) && finite(j[1]) && finite(j[2]);
+        expect(j, ok, key, "a vector [x, y, z] of finite numbers", where);
         return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>()};
     }
 

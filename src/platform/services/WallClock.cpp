@@ -1,6 +1,7 @@
 #include "platform/services/WallClock.h"
 
 #include <cctype>
+#include <cmath>
 
 namespace bw {
 
@@ -57,9 +58,17 @@ std::tm WallClock::localNow() const
     return toLocal(now());
 }
 
-void WallClock::shiftHours(double hours)
+bool WallClock::shiftHours(double hours)
 {
+    if (!(std::abs(hours) <= kMaxShiftHours)) return false;
+    using Seconds = std::chrono::duration<double>;
+    const double to = std::chrono::duration_cast<Seconds>(now().time_since_epoch()).count() + hours * 3600.0;
+    // 1900-01-01 and 2201-01-01, in seconds from 1970 (UTC; a day's margin covers any time zone).
+    constexpr double kEarliest = -2208988800.0 + 86400, kLatest = 7289654400.0 - 86400;
+    static_assert(kEarliestYear == 1900 && kLatestYear == 2200);
+    if (!(to >= kEarliest && to <= kLatest)) return false;
     shift_ += toDuration(hours * 3600.0);
+    return true;
 }
 
 std::optional<WallClock::TimePoint> WallClock::parseLocal(std::string_view text)

@@ -25,8 +25,14 @@ public:
     TimePoint now() const;
     // The current reading as a local date and time (the machine's time zone).
     std::tm localNow() const;
-    // Moves the clock by hours (fractional or negative) from now on.
-    void shiftHours(double hours);
+    // Moves the clock by hours (fractional or negative) from now on. False,
+    // and the clock left as it was, when the reading would leave the years
+    // kEarliestYear to kLatestYear (the clock's own range ends in 1677 and
+    // 2262, and a shift past it would wrap round silently).
+    bool shiftHours(double hours);
+    static constexpr double kMaxShiftHours = 24.0 * 366 * 200;  // one shift: two centuries
+    static constexpr int kEarliestYear = 1900;
+    static constexpr int kLatestYear = 2200;
 
     // "YYYY-MM-DD HH:MM:SS" as a local time, strictly: every digit present,
     // a real calendar date, hour 0-23, minute and second 0-59. Null when not.

@@ -151,11 +151,23 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& saveDir)
 {
     prepareDirectory(saveDir);
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(saveDir / kFileName));
-    std::string why;
-    if (!store->openDatabase(why)) {
-        store->moveAside(why);
-        if (!store->openDatabase(why))
-            throw SaveDirError(fmt::format("cannot create a fresh save file '{}': {}", store->file_.string(), why));
+    const std::string file = store->file_.string();
+    std::error_code ec;
+    const bool existed = fs::exists(store->file_, ec);
+    try {
+        std::string why;
+        if (!store->openDatabase(why)) {
+            store->moveAside(why);
+            if (!store->openDatabase(why)) throw SaveDirError(fmt::format("cannot create a fresh save file: {}", why));
+        }
+    } catch (const SaveDirError& e) {
+        // A first open that failed leaves no empty save behind to be taken
+        // for the player's next time.
+        if (!existed)
+            for (const char* companion : {"", "-wal", "-shm"})
+                if (fs::is_regular_file(file + companion, ec)) fs::remove(file + companion, ec);
+        const std::string what = e.what();
+        throw SaveDirError(what.find(file) != std::string::npos ? what : fmt::format("save file '{}': {}", file, what));
     }
     return store;
 }
