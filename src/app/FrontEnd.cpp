@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>

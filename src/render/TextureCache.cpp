@@ -37,6 +37,9 @@ TextureCache::TextureCache()
 {
     const unsigned char white[4] = {255, 255, 255, 255};
     white_ = makeTexture(1, 1, white);
+    // One texel needs no filtering; the cheapest sampling keeps untextured pixels cheap.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 TextureCache::~TextureCache()

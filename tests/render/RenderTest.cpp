@@ -199,8 +199,6 @@ TEST(WindowedRun, WithoutADisplayTheWindowIsDrawnOffscreen)
                                        BUSWAY_SOURCE_DIR "/tests/render/fixtures"},
                                       testDefaults(dir.path() / "saves"));
     ASSERT_EQ(r.code, 0) << r.err;
-    int w = 0, h = 0, n = 0;
-    ASSERT_TRUE(SDL_TRUE);
     std::ifstream png(shot, std::ios::binary);
     char header[24] = {};
     png.read(header, sizeof header);
@@ -211,9 +209,7 @@ TEST(WindowedRun, WithoutADisplayTheWindowIsDrawnOffscreen)
         return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
                (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
     };
-    w = be(16);
-    h = be(20);
-    (void)n;
+    const int w = be(16), h = be(20);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 360);
 }
