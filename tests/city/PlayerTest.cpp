@@ -8,37 +8,42 @@ namespace {
 
 // ---- trigger table ------------------------------------------------------------------
 
-TEST_F(City, PowerVolumesRetuneTheBus)
+struct PowerVolumeCase {
+    const char* tag;
+    double torque, maxSpeed, drag;
+    bool traffic2;
+};
+
+class CityPowerVolume : public City, public ::testing::WithParamInterface<PowerVolumeCase> {};
+
+TEST_P(CityPowerVolume, PowerVolumesRetuneTheBus)
 {
-    struct Case {
-        const char* tag;
-        double torque, maxSpeed, drag;
-        bool traffic2;
-    };
-    for (const Case c : {Case{"Increase_Torque", 650, 80, 1, false}, Case{"Increase_Torques", 800, 60, 1, false},
-                         Case{"Decrease_Torque", 650, 50, 0.05, false}, Case{"Decrease_Torque2", 200, 100, 1, false},
-                         Case{"Torque1000", 650, 80, 1, true}, Case{"Torque800", 650, 80, 1, true}}) {
-        SCOPED_TRACE(c.tag);
-        TearDown();
-        SetUp();
-        boot();
-        build(0, 0);
-        frames(1);
-        vehicle(0).engineTorque = 1;
-        vehicle(0).maxSpeed = 1;
-        body().drag = 1;
-        Collider& v = volume(c.tag);
-        for (int entry = 0; entry < 2; ++entry) {
-            gp().Traffic[2]->setActive(false);
-            driven().onTriggerEnter(v);
-            EXPECT_EQ(vehicle(0).engineTorque, c.torque);
-            EXPECT_EQ(vehicle(0).maxSpeed, c.maxSpeed);
-            EXPECT_EQ(body().drag, c.drag);
-            EXPECT_EQ(on(gp().Traffic[2]), c.traffic2);  // every entry
-            EXPECT_TRUE(v.gameObject().activeSelf());
-        }
+    const PowerVolumeCase c = GetParam();
+    boot();
+    build(0, 0);
+    frames(1);
+    vehicle(0).engineTorque = 1;
+    vehicle(0).maxSpeed = 1;
+    body().drag = 1;
+    Collider& v = volume(c.tag);
+    for (int entry = 0; entry < 2; ++entry) {
+        gp().Traffic[2]->setActive(false);
+        driven().onTriggerEnter(v);
+        EXPECT_EQ(vehicle(0).engineTorque, c.torque);
+        EXPECT_EQ(vehicle(0).maxSpeed, c.maxSpeed);
+        EXPECT_EQ(body().drag, c.drag);
+        EXPECT_EQ(on(gp().Traffic[2]), c.traffic2);  // every entry
+        EXPECT_TRUE(v.gameObject().activeSelf());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(City, CityPowerVolume, ::testing::Values(
+    PowerVolumeCase{"Increase_Torque", 650, 80, 1, false},
+    PowerVolumeCase{"Increase_Torques", 800, 60, 1, false},
+    PowerVolumeCase{"Decrease_Torque", 650, 50, 0.05, false},
+    PowerVolumeCase{"Decrease_Torque2", 200, 100, 1, false},
+    PowerVolumeCase{"Torque1000", 650, 80, 1, true},
+    PowerVolumeCase{"Torque800", 650, 80, 1, true}));
 
 TEST_F(City, CheckpointStaysPassedAndUnknownTagsDoNothing)
 {
@@ -216,79 +221,77 @@ bool bus1DropOff(Player& p, int level)
     return true;
 }
 
-TEST_F(City, EveryLevelPlaysThroughToTheRewardWithEachBus)
+class CityRoute : public City, public ::testing::WithParamInterface<std::tuple<Route, int>> {};
+
+TEST_P(CityRoute, EveryLevelPlaysThroughToTheRewardWithEachBus)
 {
-    for (const Route& route : kRoutes) {
-        for (int busNo = 0; busNo < 3; ++busNo) {
-            SCOPED_TRACE("level " + std::to_string(route.level) + " bus " + std::to_string(busNo));
-            TearDown();
-            SetUp();
-            boot();
-            store().setInt("Total_Cash", 100);
-            build(route.level, busNo);
-            frames(1);
+    const auto [route, busNo] = GetParam();
+    boot();
+    store().setInt("Total_Cash", 100);
+    build(route.level, busNo);
+    frames(1);
 
-            runGame(route.intro - 0.1);
-            EXPECT_FALSE(on(gp().StartEngine));
-            runGame(0.2);
-            EXPECT_TRUE(on(gp().StartEngine));
-            EXPECT_TRUE(on(gp().Camera_Rig));
-            EXPECT_TRUE(gp().BusAudioListener[busNo]->enabled());
-            gp().Engine_Start();
-            runGame(2);
-            EXPECT_TRUE(on(gp().Controlles));
+    runGame(route.intro - 0.1);
+    EXPECT_FALSE(on(gp().StartEngine));
+    runGame(0.2);
+    EXPECT_TRUE(on(gp().StartEngine));
+    EXPECT_TRUE(on(gp().Camera_Rig));
+    EXPECT_TRUE(gp().BusAudioListener[busNo]->enabled());
+    gp().Engine_Start();
+    runGame(2);
+    EXPECT_TRUE(on(gp().Controlles));
 
-            for (std::size_t s = 0; s + 1 < route.stops.size(); ++s) {
-                SCOPED_TRACE(route.stops[s]);
-                enter(route.stops[s]);
-                EXPECT_FALSE(on(gp().Controlles));
-                runGame(30);
-                // Handed back.
-                EXPECT_TRUE(driven().runningRoutines().empty());
-                EXPECT_EQ(body().drag, 0);
-                EXPECT_TRUE(on(gp().Controlles));
-                EXPECT_TRUE(on(gp().Camera_Rig));
-                EXPECT_FALSE(on(gp().BusCamera[busNo]));
-                EXPECT_FALSE(body().isKinematic);
-            }
-
-            enter(route.stops.back());
-            runGame(14);
-            EXPECT_EQ(bus1DropOff(driven(), route.level), busNo == 1);
-            if (route.level < 4) {
-                EXPECT_EQ(bus0DropOff(gp(), route.level), busNo == 0);
-            }
-            if (route.level == 4) {
-                EXPECT_TRUE(walking(gp().Bus_Standing_L5[0].object(), "End_Animator"));
-            }
-            runGame(16);
-            EXPECT_TRUE(driven().runningRoutines().empty());
-
-            const int k = route.level;
-            EXPECT_EQ(store().getInt("levels" + std::to_string(k)), 1);
-            for (int other = 0; other < 5; ++other)
-                if (other != k) {
-                    EXPECT_EQ(store().getInt("levels" + std::to_string(other)), 0);
-                }
-            EXPECT_EQ(store().getInt("Total_Cash"), 600);
-            EXPECT_EQ(store().getInt("LevelCash"), 500);
-            EXPECT_EQ(store().getInt("Modes"), k == 4 ? 1 : 0);
-            EXPECT_EQ(driven().Comp_Level_Coins->text(), "600");
-            EXPECT_EQ(driven().Coins->text(), "500");
-            EXPECT_TRUE(on(gp().Complete_Panel));
-            EXPECT_FALSE(on(gp().Loading));
-            EXPECT_FALSE(on(gp().Levels[k]));
-            EXPECT_FALSE(on(gp().BusCamera[busNo]));
-            EXPECT_FALSE(on(gp().BusRain[busNo]));
-            EXPECT_FALSE(on(gp().Traffic[3]));
-            EXPECT_FALSE(on(gp().Traffic[4]));
-            EXPECT_TRUE(gp().BusAudioListener[busNo]->enabled());
-            EXPECT_FALSE(vehicle(busNo).engineRunning());
-            EXPECT_EQ(audio().volume(), 0);
-            EXPECT_TRUE(errors().empty()) << errors().front();
-        }
+    for (std::size_t s = 0; s + 1 < route.stops.size(); ++s) {
+        SCOPED_TRACE(route.stops[s]);
+        enter(route.stops[s]);
+        EXPECT_FALSE(on(gp().Controlles));
+        runGame(30);
+        // Handed back.
+        EXPECT_TRUE(driven().runningRoutines().empty());
+        EXPECT_EQ(body().drag, 0);
+        EXPECT_TRUE(on(gp().Controlles));
+        EXPECT_TRUE(on(gp().Camera_Rig));
+        EXPECT_FALSE(on(gp().BusCamera[busNo]));
+        EXPECT_FALSE(body().isKinematic);
     }
+
+    enter(route.stops.back());
+    runGame(14);
+    EXPECT_EQ(bus1DropOff(driven(), route.level), busNo == 1);
+    if (route.level < 4) {
+        EXPECT_EQ(bus0DropOff(gp(), route.level), busNo == 0);
+    }
+    if (route.level == 4) {
+        EXPECT_TRUE(walking(gp().Bus_Standing_L5[0].object(), "End_Animator"));
+    }
+    runGame(16);
+    EXPECT_TRUE(driven().runningRoutines().empty());
+
+    const int k = route.level;
+    EXPECT_EQ(store().getInt("levels" + std::to_string(k)), 1);
+    for (int other = 0; other < 5; ++other)
+        if (other != k) {
+            EXPECT_EQ(store().getInt("levels" + std::to_string(other)), 0);
+        }
+    EXPECT_EQ(store().getInt("Total_Cash"), 600);
+    EXPECT_EQ(store().getInt("LevelCash"), 500);
+    EXPECT_EQ(store().getInt("Modes"), k == 4 ? 1 : 0);
+    EXPECT_EQ(driven().Comp_Level_Coins->text(), "600");
+    EXPECT_EQ(driven().Coins->text(), "500");
+    EXPECT_TRUE(on(gp().Complete_Panel));
+    EXPECT_FALSE(on(gp().Loading));
+    EXPECT_FALSE(on(gp().Levels[k]));
+    EXPECT_FALSE(on(gp().BusCamera[busNo]));
+    EXPECT_FALSE(on(gp().BusRain[busNo]));
+    EXPECT_FALSE(on(gp().Traffic[3]));
+    EXPECT_FALSE(on(gp().Traffic[4]));
+    EXPECT_TRUE(gp().BusAudioListener[busNo]->enabled());
+    EXPECT_FALSE(vehicle(busNo).engineRunning());
+    EXPECT_EQ(audio().volume(), 0);
+    EXPECT_TRUE(errors().empty()) << errors().front();
 }
+
+INSTANTIATE_TEST_SUITE_P(City, CityRoute, ::testing::Combine(::testing::ValuesIn(kRoutes), ::testing::Range(0, 3)));
 
 TEST_F(City, ReplayingAFinishedLevelPaysAgain)
 {
@@ -305,24 +308,25 @@ TEST_F(City, ReplayingAFinishedLevelPaysAgain)
     EXPECT_EQ(store().getInt("levels0"), 1);
 }
 
-TEST_F(City, LevelThreeDropOffTakesLongerWithTheFirstBus)
+class CityLevelThreeDropOff : public City, public ::testing::WithParamInterface<std::pair<int, double>> {};
+
+TEST_P(CityLevelThreeDropOff, LevelThreeDropOffTakesLongerWithTheFirstBus)
 {
     // The panel shows 5.5 s after the drop-off: 3 s opening, then 11 s (bus 1)
     // or five staggered walkers 0.5 s apart and 11 s (bus 0).
-    for (const auto& [busNo, panelAt] : {std::pair{1, 19.5}, std::pair{0, 22.0}, std::pair{2, 19.5}}) {
-        SCOPED_TRACE(busNo);
-        TearDown();
-        SetUp();
-        boot();
-        build(2, busNo);
-        frames(1);
-        enter("LevelThree");
-        runGame(panelAt - 0.1);
-        EXPECT_FALSE(on(gp().Complete_Panel));
-        runGame(0.2);
-        EXPECT_TRUE(on(gp().Complete_Panel));
-    }
+    const auto [busNo, panelAt] = GetParam();
+    boot();
+    build(2, busNo);
+    frames(1);
+    enter("LevelThree");
+    runGame(panelAt - 0.1);
+    EXPECT_FALSE(on(gp().Complete_Panel));
+    runGame(0.2);
+    EXPECT_TRUE(on(gp().Complete_Panel));
 }
+
+INSTANTIATE_TEST_SUITE_P(City, CityLevelThreeDropOff,
+                         ::testing::Values(std::pair{1, 19.5}, std::pair{0, 22.0}, std::pair{2, 19.5}));
 
 TEST_F(City, MiddleStopOfTheRainLevelHoldsTheBusKinematicForSeventeenSeconds)
 {

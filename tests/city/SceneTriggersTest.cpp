@@ -16,50 +16,52 @@ int logged(const std::string& text)
 
 // ---- boarding --------------------------------------------------------------------
 
-TEST_F(City, BoardingSeatsWalkersFromIndexOneAndIgnoresOtherTags)
+struct BoardingCase {
+    int level;
+    const char* tag;
+    const char* otherLevelsTag;
+    ObjList GamePlay::*seats;
+};
+
+class CityBoarding : public City, public ::testing::WithParamInterface<BoardingCase> {};
+
+TEST_P(CityBoarding, BoardingSeatsWalkersFromIndexOneAndIgnoresOtherTags)
 {
-    struct Case {
-        int level;
-        const char* tag;
-        const char* otherLevelsTag;
-        ObjList GamePlay::*seats;
-    };
-    for (const Case c : {Case{0, "Peoples_in_Bus", "Peoples_in_Bus_2", &GamePlay::Bus_Sitting1},
-                         Case{1, "Peoples_in_Bus_2", "Peoples_in_Bus_3", &GamePlay::Bus_Sitting2},
-                         Case{2, "Peoples_in_Bus_3", "Peoples_in_Bus", &GamePlay::Bus_Sitting3},
-                         Case{3, "Peoples_in_Bus_4", "Peoples_in_Bus_5", &GamePlay::Bus_Sitting4},
-                         Case{4, "Peoples_in_Bus_5", "Peoples_in_Bus_4", &GamePlay::Bus_Sitting5}}) {
-        SCOPED_TRACE(c.level);
-        TearDown();
-        SetUp();
-        boot();
-        build(c.level, 0);
-        ObjList& seats = gp().*c.seats;
-        for (ObjRef s : seats) s->setActive(false);
-        const ObjRef door = obj("Door0", {});
-        characterdestroy& board = door->addComponent<characterdestroy>();
-        board.gameplay = CompRef<GamePlay>(gp_);
-        frames(1);
+    const BoardingCase c = GetParam();
+    boot();
+    build(c.level, 0);
+    ObjList& seats = gp().*c.seats;
+    for (ObjRef s : seats) s->setActive(false);
+    const ObjRef door = obj("Door0", {});
+    characterdestroy& board = door->addComponent<characterdestroy>();
+    board.gameplay = CompRef<GamePlay>(gp_);
+    frames(1);
 
-        Collider& stranger = volume(c.otherLevelsTag);
-        board.onTriggerEnter(stranger);
-        board.onTriggerEnter(volume("Player"));
-        EXPECT_TRUE(stranger.gameObject().activeSelf());
-        EXPECT_EQ(board.count, 0);
+    Collider& stranger = volume(c.otherLevelsTag);
+    board.onTriggerEnter(stranger);
+    board.onTriggerEnter(volume("Player"));
+    EXPECT_TRUE(stranger.gameObject().activeSelf());
+    EXPECT_EQ(board.count, 0);
 
-        Collider& first = volume(c.tag);
-        Collider& second = volume(c.tag);
-        board.onTriggerEnter(first);
-        EXPECT_FALSE(first.gameObject().activeSelf());
-        EXPECT_FALSE(on(seats[0]));
-        EXPECT_TRUE(on(seats[1]));
-        EXPECT_FALSE(on(seats[2]));
-        board.onTriggerEnter(second);
-        EXPECT_TRUE(on(seats[2]));
-        EXPECT_EQ(board.count, 2);
-        EXPECT_EQ(logged("triggered"), 2);
-    }
+    Collider& first = volume(c.tag);
+    Collider& second = volume(c.tag);
+    board.onTriggerEnter(first);
+    EXPECT_FALSE(first.gameObject().activeSelf());
+    EXPECT_FALSE(on(seats[0]));
+    EXPECT_TRUE(on(seats[1]));
+    EXPECT_FALSE(on(seats[2]));
+    board.onTriggerEnter(second);
+    EXPECT_TRUE(on(seats[2]));
+    EXPECT_EQ(board.count, 2);
+    EXPECT_EQ(logged("triggered"), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(City, CityBoarding, ::testing::Values(
+    BoardingCase{0, "Peoples_in_Bus", "Peoples_in_Bus_2", &GamePlay::Bus_Sitting1},
+    BoardingCase{1, "Peoples_in_Bus_2", "Peoples_in_Bus_3", &GamePlay::Bus_Sitting2},
+    BoardingCase{2, "Peoples_in_Bus_3", "Peoples_in_Bus", &GamePlay::Bus_Sitting3},
+    BoardingCase{3, "Peoples_in_Bus_4", "Peoples_in_Bus_5", &GamePlay::Bus_Sitting4},
+    BoardingCase{4, "Peoples_in_Bus_5", "Peoples_in_Bus_4", &GamePlay::Bus_Sitting5}));
 
 TEST_F(City, SecondBusFillsItsOwnSeatsAndAWalkerBeyondTheLastSeatIsOnlyHidden)
 {
@@ -154,28 +156,30 @@ TEST_F(City, PoliceLightSwitchesLampsEveryWithTime)
 
 // ---- quality ----------------------------------------------------------------------------------
 
-TEST_F(City, QualityScriptLightensTheSceneUpTo4095Megabytes)
+class CityQualityMemory : public City, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CityQualityMemory, QualityScriptLightensTheSceneUpTo4095Megabytes)
 {
-    for (int memory : {4095, 4096}) {
-        SCOPED_TRACE(memory);
-        TearDown();
-        SetUp();
-        boot(memory);
-        renderSettings().setFog(true);
-        build(0, 0);
-        // Created in a later batch, like a scene object after the controller.
-        w().beginBatch();
-        QualityScript& q = obj("Quality", {})->addComponent<QualityScript>();
-        q.QualityRef = CompRef<GamePlay>(gp_);
-        gp().Directional_Light->intensity = 0.4;
-        w().endBatch();
-        const bool light = memory <= 4095;
-        EXPECT_EQ(renderSettings().fog(), !light);
-        EXPECT_EQ(gp().Directional_Light->intensity, light ? 1 : 0.4);
-        EXPECT_EQ(gp().Directional_Light->shadows, light ? LightShadows::None : LightShadows::Soft);
-        EXPECT_EQ(camera_->farClipPlane, light ? 180 : 1000);
-    }
+    const int memory = GetParam();
+    boot(memory);
+    renderSettings().setFog(true);
+    build(0, 0);
+    // Created in a later batch, like a scene object after the controller.
+    w().beginBatch();
+    QualityScript& q = obj("Quality", {})->addComponent<QualityScript>();
+    q.QualityRef = CompRef<GamePlay>(gp_);
+    gp().Directional_Light->intensity = 0.4;
+    w().endBatch();
+    const bool light = memory <= 4095;
+    EXPECT_EQ(renderSettings().fog(), !light);
+    EXPECT_EQ(gp().Directional_Light->intensity, light ? 1 : 0.4);
+    EXPECT_EQ(gp().Directional_Light->shadows, light ? LightShadows::None : LightShadows::Soft);
+    EXPECT_EQ(camera_->farClipPlane, light ? 180 : 1000);
 }
+
+INSTANTIATE_TEST_SUITE_P(City, CityQualityMemory, ::testing::Values(
+    4095,
+    4096));
 
 }  // namespace
 }  // namespace bw::test
