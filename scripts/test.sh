@@ -15,3 +15,8 @@ echo "== tsan =="
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target tests_sdk
 ctest --preset tsan -j "$jobs"
+# Each fuzz target briefly, and the autoplay killed at random moments.
+echo "== fuzz =="
+bash scripts/fuzz.sh 20
+echo "== soak =="
+bash scripts/soak.sh 30

@@ -102,8 +102,11 @@ void Input::deliver(void (PointerHandler::*handler)(const PointerEvent&), const 
     for (Component* c : world_.allComponents())
         if (auto* h = dynamic_cast<PointerHandler*>(c); h != nullptr && c->isActiveAndEnabled())
             receivers.emplace_back(c, h);
-    for (auto [c, h] : receivers)
+    for (const auto& receiver : receivers) {
+        Component* c = receiver.first;
+        PointerHandler* h = receiver.second;  // a plain variable: clang 14 lambdas cannot capture bindings
         if (c->isActiveAndEnabled()) world_.guard(*c, what, [&] { (h->*handler)(event); });
+    }
 }
 
 Input& input()
