@@ -68,6 +68,10 @@ public:
     }
     bool complete() const { return gp_->Complete_Panel->activeInHierarchy(); }
     void step() { session_->step(); }
+    // One frame of the timed drive, kept out of line so that a profiler can
+    // count the drive alone: valgrind --tool=callgrind --collect-atstart=no
+    // --toggle-collect='*City::driveFrame*' bench_city --benchmark_filter=...
+    [[gnu::noinline]] void driveFrame() { session_->step(); }
     World& world() { return session_->world(); }
 
     // Walkers on small closed loops beside the level's route, alternately
@@ -131,7 +135,7 @@ void driveLevel(benchmark::State& state, int level, int walkers)
         if (walkers > 0) city.addCrowd(walkers);
         long long n = 0;
         const auto t0 = std::chrono::steady_clock::now();
-        for (; !city.complete() && n < 300 * 60; ++n) city.step();
+        for (; !city.complete() && n < 300 * 60; ++n) city.driveFrame();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (!city.complete()) {
             state.SkipWithError("the level was not completed in 300 s");
