@@ -46,6 +46,7 @@ struct CellRange {
 };
 
 struct BodyRec;
+struct GridCell;
 
 struct ColRec {
     Collider* collider;
@@ -83,6 +84,7 @@ struct ColRec {
     std::vector<Hit> hits;
     std::uint64_t queriedTick = 0;  // 0: search again
     CellRange queryCells;
+    std::vector<const GridCell*> searched;  // those cells (none when too many for the grid)
     // The volumes listed in those cells, as the lists stood at candidatesTick.
     std::vector<ColRec*> candidates;
     std::uint64_t candidatesTick = 0;  // 0: gather them again

@@ -19,6 +19,12 @@
 
 namespace bw::detail {
 
+struct GridCell {
+    std::vector<ColRec*> items;
+    std::uint64_t touched = 0;
+    std::uint64_t listed = 0;
+};
+
 class TriggerGrid {
 public:
     static constexpr double kCell = 16.0;
@@ -47,17 +53,29 @@ public:
 
     // The tick of the latest change; a search notes it.
     std::uint64_t now() const { return tick_; }
-    // Whether a volume came, went or moved in these cells after tick `since`.
-    bool touchedSince(const CellRange& r, std::uint64_t since) const
+    // Whether a volume came, went or moved, after tick `since`, in the cells
+    // of r, which a search found as `cells` (see query).
+    bool touchedSince(const CellRange& r, const std::vector<const GridCell*>& cells, std::uint64_t since) const
     {
-        return latest(r, &Cell::touched) > since;
+        return latest(r, cells, &Cell::touched) > since;
     }
-    // Whether the lists of these cells changed after tick `since`.
-    bool relistedSince(const CellRange& r, std::uint64_t since) const
+    // Whether the lists of those cells changed after tick `since`.
+    bool relistedSince(const CellRange& r, const std::vector<const GridCell*>& cells, std::uint64_t since) const
     {
-        return latest(r, &Cell::listed) > since;
+        return latest(r, cells, &Cell::listed) > since;
     }
-    // Every volume listed in the cells of r (one listed in several, once per cell).
+    // Every volume listed in the cells of r (one listed in several, once per
+    // cell); `cells` gets those cells, made if new, so that later checks of
+    // them need no lookup.
+    template <typename F>
+    void query(const CellRange& r, std::vector<const GridCell*>& cells, F&& fn)
+    {
+        cells.clear();
+        if (!tooBig(r))
+            for (int x = r.x0; x <= r.x1; ++x)
+                for (int z = r.z0; z <= r.z1; ++z) cells.push_back(&cells_[key(x, z)]);
+        query(r, fn);
+    }
     template <typename F>
     void query(const CellRange& r, F&& fn) const
     {
@@ -77,11 +95,7 @@ public:
     }
 
 private:
-    struct Cell {
-        std::vector<ColRec*> items;
-        std::uint64_t touched = 0;
-        std::uint64_t listed = 0;
-    };
+    using Cell = GridCell;
 
     static bool tooBig(const CellRange& r)
     {
@@ -89,23 +103,19 @@ private:
     }
     // Touches the cells c is listed in (and their lists too when `relisted`).
     void touch(const ColRec& c, bool relisted);
-    std::uint64_t latest(const CellRange& r, std::uint64_t Cell::*field) const
+    std::uint64_t latest(const CellRange& r, const std::vector<const GridCell*>& cells, std::uint64_t Cell::*field) const
     {
         std::uint64_t t = big_.*field;
         if (tooBig(r)) {
             for (const auto& [k, cell] : cells_) t = std::max(t, cell.*field);
             return t;
         }
-        for (int x = r.x0; x <= r.x1; ++x)
-            for (int z = r.z0; z <= r.z1; ++z) {
-                auto it = cells_.find(key(x, z));
-                if (it != cells_.end()) t = std::max(t, it->second.*field);
-            }
+        for (const GridCell* cell : cells) t = std::max(t, cell->*field);
         return t;
     }
 
     // Cells stay once made, empty or not, so that the tick of a cell a volume
-    // left is still there to be read.
+    // left is still there to be read, and searchers may keep pointers to them.
     std::unordered_map<std::uint64_t, Cell> cells_;
     Cell big_;  // volumes too big for the grid, looked at by every search
     std::uint64_t tick_ = 1;

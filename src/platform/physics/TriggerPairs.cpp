@@ -42,15 +42,16 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
 void PhysicsWorld::Impl::query(ColRec& m)
 {
     const CellRange r = TriggerGrid::rangeOf(m.aabb);
-    if (!m.changed && m.queriedTick != 0 && r == m.queryCells && !grid.touchedSince(r, m.queriedTick)) return;
+    const bool sameCells = m.candidatesTick != 0 && r == m.queryCells;
+    if (!m.changed && m.queriedTick != 0 && sameCells && !grid.touchedSince(r, m.searched, m.queriedTick)) return;
     m.hits.clear();
     // In the same cells, unchanged lists give the same candidates.
-    if (m.candidatesTick == 0 || r != m.queryCells || grid.relistedSince(r, m.candidatesTick)) {
+    if (!sameCells || grid.relistedSince(r, m.searched, m.candidatesTick)) {
         m.candidates.clear();
         m.candidatesTick = grid.now();
         m.queryCells = r;
         const std::uint64_t s = ++stamp;
-        grid.query(r, [&](ColRec& t) {
+        grid.query(r, m.searched, [&](ColRec& t) {
             if (t.queryStamp == s || &t == &m) return;
             t.queryStamp = s;
             if (t.object == m.object || (t.body != nullptr && t.body == m.body)) return;
