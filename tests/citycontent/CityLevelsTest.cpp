@@ -10,6 +10,7 @@
 #include "core/CrossSceneState.h"
 #include "platform/scene/ContentCheck.h"
 #include "platform/scene/ResolvePath.h"
+#include "platform/services/MeshRenderer.h"
 #include "platform/store/PrefKey.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +87,21 @@ TEST_F(CityLevels, SceneHoldsWhatItsScriptsIndex)
 {
     start(0, 0);
     for (const std::string& problem : checkContent(w())) ADD_FAILURE() << problem;
+}
+
+// The crowd the intros of levels 1 to 3 show stands on each of their streets
+// (120 m apart), where the intro's camera looks.
+TEST_F(CityLevels, TheIntrosCrowdStandsOnEveryStreetThatShowsIt)
+{
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        start(level, 0);
+        ASSERT_TRUE(runUntil([&] { return gp->Peoples[34]->activeInHierarchy(); }, 40));
+        bool onThisStreet = false;
+        for (const MeshRenderer* m : gp->Peoples[34]->getComponentsInChildren<MeshRenderer>())
+            onThisStreet = onThisStreet || std::abs(m->gameObject().position().x - 120.0 * level) < 30;
+        EXPECT_TRUE(onThisStreet);
+    }
 }
 
 // The weather buttons swap each other, and the storm comes and goes with the

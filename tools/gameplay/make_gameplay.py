@@ -645,7 +645,12 @@ def police():
 
 def town():
     # People the intros of several levels show, and indices no sequence reaches.
-    kids = [person("Peoples", 34, "BusStopCrowd", (STREET_X[1] + 8.0, 0, 12.0), active=False, walker=False)]
+    # The intros of levels 1 to 3 show the same crowd: it stands on each of their streets.
+    REG.put("Peoples", 34, "peoples_34")
+    crowd = obj("BusStopCrowd", id="peoples_34", active=False, children=[
+        obj(f"Crowd{k}", pos=(STREET_X[k] + 8.0, 0, 12.0), comps=[figure("Peoples", 34, "BusStopCrowd")])
+        for k in (1, 2, 3)])
+    kids = [crowd]
     for i in (13, 32, 33):
         kids.append(filler("Peoples", i, (STREET_X[0] - 40.0, 0, 10.0 + i)))
     for i in (0, 2):
