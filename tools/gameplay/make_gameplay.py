@@ -637,9 +637,9 @@ def police():
         mesh("box", (2.0, 1.5, 4.6), "Police_Car", center=(0, 0.75, 0))],
         children=[
             obj("RedLight", id="red_light", pos=(-0.4, 1.7, 0),
-                comps=[{"type": "Light", "color": [1, 0, 0], "range": 8}]),
+                comps=[{"type": "Light", "color": [1, 0, 0], "range": 8}, mesh("sphere", (0.35, 0.25, 0.35), color=(1, 0.1, 0.1))]),
             obj("BlueLight", id="blue_light", active=False, pos=(0.4, 1.7, 0),
-                comps=[{"type": "Light", "color": [0, 0, 1], "range": 8}]),
+                comps=[{"type": "Light", "color": [0, 0, 1], "range": 8}, mesh("sphere", (0.35, 0.25, 0.35), color=(0.2, 0.3, 1))]),
         ])
 
 
