@@ -72,6 +72,14 @@ TEST_F(Launch, RewardCalendarAndGarageCameraWorkByTheirControls)
     EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
+TEST_F(Launch, ShippedButtonsCallWhatTheirLabelsSay)
+{
+    presetSave("Privacyload", 1);
+    presetSave("Oncee", 1);
+    const RunResult r = play("shipped_buttons.scenario", 2048);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+}
+
 TEST_F(Launch, LeavingOnThePrivacyScreenStillSkipsItNextTime)
 {
     RunResult r = play("leave_on_privacy.scenario");
