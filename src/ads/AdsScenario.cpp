@@ -1,3 +1,4 @@
+// What the scenario driver asks of the ads, and how it acts on them.
 #include "ads/AdsScenario.h"
 
 #include "ads/AdsManager.h"

@@ -1,3 +1,4 @@
+// The analytics and crash-reporter start-up scripts.
 #include "ads/AnalyticsStartup.h"
 
 #include "platform/sdk/MainThread.h"

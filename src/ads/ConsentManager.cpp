@@ -1,3 +1,4 @@
+// The consent start-up: gathers consent, then starts the ads manager.
 #include "ads/ConsentManager.h"
 
 #include "ads/AdsManager.h"

@@ -1,3 +1,4 @@
+// Registers the ads module's script classes for scene files.
 #include "ads/RegisterAds.h"
 
 #include "ads/AdsManager.h"

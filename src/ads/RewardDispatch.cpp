@@ -1,3 +1,4 @@
+// The reward dispatch: each group's pending rewards applied once after a rewarded ad.
 #include "ads/RewardDispatch.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The city scene's quality script: a lighter scene on devices up to 4095 MB.
 #include "city/QualityScript.h"
 
 #include "city/GamePlay.h"

@@ -1,3 +1,4 @@
+// Registers the city-bus script classes for scene files.
 #include "city/RegisterCity.h"
 
 #include "city/GamePlay.h"

@@ -1,3 +1,4 @@
+// The city scene's small scripts: boarding volumes, parking bays, traffic sensors, the police light.
 #include "city/SceneTriggers.h"
 
 #include "city/GamePlay.h"

@@ -1,3 +1,4 @@
+// The values that survive scene loads, and their reset with each session.
 #include "core/CrossSceneState.h"
 
 #include "platform/runtime/SessionReset.h"

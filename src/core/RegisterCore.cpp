@@ -1,3 +1,4 @@
+// Registers the start-up and shared script classes for scene files.
 #include "core/RegisterCore.h"
 
 #include "core/FrameRateManager.h"

@@ -1,3 +1,4 @@
+// Lightning flashes at random times, with thunder on the object's audio source.
 #include "effects/Lightning.h"
 
 #include "platform/input/Random.h"

@@ -1,3 +1,4 @@
+// The orbiting garage cameras: drag to turn, otherwise a slow turn of their own.
 #include "effects/OrbitCamera.h"
 
 #include "platform/physics/Rigidbody.h"

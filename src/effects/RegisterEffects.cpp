@@ -1,3 +1,4 @@
+// Registers the scene effects' script classes for scene files.
 #include "effects/RegisterEffects.h"
 
 #include "effects/Lightning.h"

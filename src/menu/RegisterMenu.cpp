@@ -1,3 +1,4 @@
+// Registers the main menu's script classes for scene files.
 #include "menu/RegisterMenu.h"
 
 #include "menu/MainMenu.h"

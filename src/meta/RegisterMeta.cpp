@@ -1,3 +1,4 @@
+// Registers the profile's and rewards' script classes for scene files.
 #include "meta/RegisterMeta.h"
 
 #include "meta/PlayerData.h"

@@ -1,3 +1,4 @@
+// Colliders: their world boxes, and joining and leaving the physics world.
 #include "platform/physics/Collider.h"
 
 #include "platform/physics/PhysicsState.h"

@@ -1,3 +1,4 @@
+// Oriented and axis-aligned boxes and their overlap test.
 #include "platform/physics/Geometry.h"
 
 #include <cmath>

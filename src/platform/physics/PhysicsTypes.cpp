@@ -1,3 +1,4 @@
+// Registers the physics component classes for scene files.
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,3 +1,4 @@
+// The rigid body component: velocities, forces and its place in the physics world.
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/physics/BulletMath.h"

@@ -1,3 +1,4 @@
+// Binding tables: the registry of component classes, their fields and operations.
 #include "platform/runtime/Binding.h"
 
 #include <cxxabi.h>

@@ -1,3 +1,4 @@
+// Components: the hooks a class overrides, and enabling and disabling.
 #include "platform/runtime/Component.h"
 
 #include "platform/runtime/World.h"

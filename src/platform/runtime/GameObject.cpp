@@ -1,3 +1,4 @@
+// Scene objects: hierarchy, activation, poses and their components.
 #include "platform/runtime/GameObject.h"
 
 #include "platform/runtime/World.h"

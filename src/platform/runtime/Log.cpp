@@ -1,3 +1,4 @@
+// The engine's log: information and error lines on stderr, kept in memory for tests.
 #include "platform/runtime/Log.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Vectors and quaternions.
 #include "platform/runtime/Math.h"
 
 #include <algorithm>

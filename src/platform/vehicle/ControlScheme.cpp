@@ -1,3 +1,4 @@
+// The player's driving controls setting, reset with each session.
 #include "platform/vehicle/ControlScheme.h"
 
 #include "platform/runtime/SessionReset.h"

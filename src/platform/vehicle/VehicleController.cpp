@@ -1,3 +1,4 @@
+// The bus controller: driver input, engine, brakes and steering over the physics module's raycast vehicle, and the wheel models.
 #include "platform/vehicle/VehicleController.h"
 
 #include "platform/physics/RaycastVehicle.h"

@@ -1,3 +1,4 @@
+// Registers the vehicle package's component classes for scene files.
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/Autopilot.h"
