@@ -9,6 +9,7 @@
 #include "meta/RegisterMeta.h"
 #include "minibus/RegisterMiniBus.h"
 #include "effects/RegisterEffects.h"
+#include "garage/RegisterGarage.h"
 #include "meta/SevenDayRewards.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -58,6 +59,7 @@ void registerGameTypes()
     registerMetaScripts();
     registerSevenDayRewards();
     registerEffectScripts();
+    registerGarageScripts();
 }
 
 GameSession::GameSession(const AppOptions& options)

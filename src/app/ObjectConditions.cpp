@@ -1,4 +1,4 @@
-// Conditions on one scene object: active, inactive, interactable, text, material.
+// Conditions on one scene object: active, inactive, interactable, text, material, texture.
 #include "app/SceneRef.h"
 #include "app/ScenarioContext.h"
 #include "app/ScenarioRegistry.h"
@@ -120,6 +120,37 @@ private:
     std::string name_;
 };
 
+// The material REF's renderer draws with holds the texture NAME in any of
+// its slots; NAME is the texture's file name without extension
+// ("Bus02_Body_1") or its resource path ("Textures/Bus02_Body_1").
+class TextureIs final : public Condition {
+public:
+    TextureIs(SceneRef ref, std::string name) : ref_(std::move(ref)), name_(std::move(name)) {}
+    CondResult check(ScenarioContext& context) const override
+    {
+        std::string error;
+        const MeshRenderer* renderer = componentOn<MeshRenderer>(context, ref_, "MeshRenderer", error);
+        if (renderer == nullptr) return CondResult::error(error);
+        if (!renderer->material) return CondResult::of(false, "no material");
+        std::string held;
+        for (const auto& [slot, texture] : renderer->material->textures()) {
+            if (texture->name == name_ || texture->resourcePath == name_) return CondResult::of(true, quote(name_));
+            held += (held.empty() ? "" : ", ") + slot + " = " + quote(texture->name);
+        }
+        return CondResult::of(false, fmt::format("material '{}' holds {}", renderer->material->name(),
+                                                 held.empty() ? "no texture" : held));
+    }
+    std::string expectation(bool negated) const override
+    {
+        return fmt::format("the material of {} {} texture {}", ref_.shown(), negated ? "not to hold" : "to hold",
+                           quote(name_));
+    }
+
+private:
+    SceneRef ref_;
+    std::string name_;
+};
+
 }  // namespace
 
 void addObjectConditions(ScenarioRegistry& r)
@@ -142,6 +173,11 @@ void addObjectConditions(ScenarioRegistry& r)
     r.addCondition("material", [](TokenCursor& words, const ScenarioRegistry&) -> std::unique_ptr<Condition> {
         SceneRef ref = SceneRef::read(words);
         return std::make_unique<MaterialIs>(std::move(ref), words.next("a material name").text);
+    });
+    r.addCondition("texture", [](TokenCursor& words, const ScenarioRegistry&) -> std::unique_ptr<Condition> {
+        SceneRef ref = SceneRef::read(words);
+        const Token& t = words.next("a texture name");
+        return std::make_unique<TextureIs>(std::move(ref), t.text);
     });
 }
 

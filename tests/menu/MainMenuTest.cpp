@@ -275,7 +275,7 @@ TEST_F(Menu, TheGarageButtonShowsTheGarageAndStartsItsOrbitCamera)
     EXPECT_FALSE(orbit->enabled()) << "the orbit camera waits for the garage screen";
     menu().ModeSelectionpanel();
     ASSERT_TRUE(press(kModes + "/GarageButton"));
-    EXPECT_TRUE(active("CANVAS/Garage_Panel"));
+    EXPECT_TRUE(active("GarageCanvas/Garage_Panel"));
     EXPECT_TRUE(orbit->enabled());
     EXPECT_FALSE(active(kModes));
     EXPECT_TRUE(errors().empty());

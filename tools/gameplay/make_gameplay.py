@@ -844,12 +844,24 @@ def controller():
     return obj("LevelController", id="gameplay", comps=[fields])
 
 
+def load_customization():
+    """The garage's decorations on the buses' body materials (same lists as the garage's)."""
+    fields = {"type": "LoadCustomization"}
+    for n in range(3):
+        bus = f"Bus0{n + 1}"
+        fields[f"vehicleMaterial0{n + 1}"] = f"{bus}_Body"
+        fields[f"{bus}bodyTextures"] = [f"Textures/{bus}_Body_{k}" for k in range(4)]
+        fields[f"{bus}Flagtextures"] = [f"Textures/Flag_{k}" for k in range(4)]
+    return obj("LoadCustomization", comps=[fields])
+
+
 def scene():
     # Content first, so the registry knows every person before the controller lists them.
     content = [levels(), town()]
     roots = [
         {"__controller__": True},
         obj("Quality", comps=[{"type": "QualityScript", "QualityRef": "#gameplay"}]),
+        load_customization(),
         obj("Registry", comps=[{"type": "VehicleRegistry", "playerVehicle": None, "driveCamera": "#camera_rig"}]),
         environment(),
         obj("Buses", children=[bus(i) for i in range(3)]),

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -179,16 +180,36 @@ public:
             FieldTraits<F>::read(access(*static_cast<T*>(c)), j, ctx);
         };
         f.get = [access](const Component* c) { return FieldTraits<F>::get(access(*static_cast<const T*>(c))); };
+        // Seen by the content check like a member field, so required() and minCount() hold.
+        f.isList = detail::ListOf<F>::value;
+        f.presence = [access](const Component* c) {
+            const F& v = access(*static_cast<const T*>(c));
+            std::vector<bool> set;
+            if constexpr (detail::ListOf<F>::value)
+                for (const auto& item : v) set.push_back(detail::valuePresent(item));
+            else
+                set.push_back(detail::valuePresent(v));
+            return set;
+        };
         type_.fields.push_back(std::move(f));
         return *this;
     }
 
-    // An operation that runs fn on the component, with no argument or a text.
+    // An operation that runs fn on the component, with no argument, an integer or a text.
     template <typename Fn>
         requires std::invocable<Fn&, T&> && (!std::is_member_pointer_v<Fn>)
     Binder& opVia(std::string name, Fn fn)
     {
         type_.ops.push_back({std::move(name), ArgKind::None, [fn](Component& c, const OpArg&) { fn(static_cast<T&>(c)); }});
+        return *this;
+    }
+    template <typename Fn>
+        requires std::invocable<Fn&, T&, int> && (!std::is_member_pointer_v<Fn>)
+    Binder& opVia(std::string name, Fn fn)
+    {
+        type_.ops.push_back({std::move(name), ArgKind::Int, [fn](Component& c, const OpArg& a) {
+                                 fn(static_cast<T&>(c), std::get<int>(a));
+                             }});
         return *this;
     }
     template <typename Fn>
@@ -237,6 +258,21 @@ public:
     {
         type_.ops.push_back({std::move(name), ArgKind::Text, [fn](Component& c, const OpArg& a) {
                                  (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+                             }});
+        return *this;
+    }
+
+    // Operations bound to a callable, for families of operations over a table.
+    Binder& opAt(std::string name, std::function<void(T&)> fn)
+    {
+        type_.ops.push_back({std::move(name), ArgKind::None,
+                             [fn = std::move(fn)](Component& c, const OpArg&) { fn(static_cast<T&>(c)); }});
+        return *this;
+    }
+    Binder& opAt(std::string name, std::function<void(T&, int)> fn)
+    {
+        type_.ops.push_back({std::move(name), ArgKind::Int, [fn = std::move(fn)](Component& c, const OpArg& a) {
+                                 fn(static_cast<T&>(c), std::get<int>(a));
                              }});
         return *this;
     }

@@ -32,6 +32,9 @@ public:
     static constexpr std::string_view mainSlot = "main";
 
     explicit Material(std::string name) : name_(std::move(name)) {}
+    // A copy of other's colour and textures under another name.
+    Material(const Material& other, std::string name)
+        : name_(std::move(name)), color_(other.color_), textures_(other.textures_) {}
 
     const std::string& name() const { return name_; }
     Color color() const { return color_; }

@@ -15,6 +15,16 @@ bool MeshRenderer::open() const
            (animator->getBool(openWhen) || animator->isTriggerSet(openWhen));
 }
 
+MaterialRef MeshRenderer::ownMaterial()
+{
+    if (!ownsMaterial_) {
+        material = material ? std::make_shared<Material>(*material, material->name() + " (Instance)")
+                            : std::make_shared<Material>(gameObject().name() + " (Instance)");
+        ownsMaterial_ = true;
+    }
+    return material;
+}
+
 void MeshRenderer::bind(Binder<MeshRenderer>& b)
 {
     b.field("material", &MeshRenderer::material)

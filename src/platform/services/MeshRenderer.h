@@ -4,6 +4,8 @@
 // material tinted by a colour. A part that opens (a door leaf) names the
 // Animator parameter that opens it: while that bool or trigger is set on
 // the Animator of its object or its parent, it is drawn moved by openOffset.
+// ownMaterial() gives the renderer a copy of its own, for changes that
+// only it shows.
 #include "platform/services/Assets.h"
 
 #include <string>
@@ -23,7 +25,15 @@ public:
     // Whether the part is open now (see above).
     bool open() const;
 
+    // The renderer's own material: on first use a copy of the shared one
+    // (named "<name> (Instance)", white and untextured when none was set),
+    // which then replaces it in `material`.
+    MaterialRef ownMaterial();
+
     static void bind(Binder<MeshRenderer>& b);
+
+private:
+    bool ownsMaterial_ = false;
 };
 
 }  // namespace bw
