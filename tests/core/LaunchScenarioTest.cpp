@@ -107,6 +107,15 @@ TEST(Autoplay, PlaysFromAFreshSaveAndPrintsEachMilestone)
                                                      "autoplay: city level 4 complete, paid 500",
                                                      "autoplay: city level 5 complete, paid 500",
                                                      "autoplay: back on mode selection, mini-bus mode unlocked",
+                                                     "autoplay: garage: three buses, the second for 2000, the third for 5000",
+                                                     "autoplay: garage: not enough cash for the third bus",
+                                                     "autoplay: garage: second bus bought for 2000, 500 left",
+                                                     "autoplay: garage: third bus unlocked with a rewarded ad",
+                                                     "autoplay: garage: second bus painted with body texture 2 for 300",
+                                                     "autoplay: garage: every flag of the second bus unlocked with a rewarded ad, flag 3 chosen",
+                                                     "autoplay: city level 1 with the second bus, wearing body texture 2 and flag 3",
+                                                     "autoplay: city level 1 complete with the second bus, paid 500",
+                                                     "autoplay: back on mode selection",
                                                      "autoplay: mini-bus paint offer 1 watched, the bus drove "
                                                      "through its gate in red",
                                                      "autoplay: mini-bus level 1 complete, paid 500",
@@ -117,7 +126,9 @@ TEST(Autoplay, PlaysFromAFreshSaveAndPrintsEachMilestone)
                                                      "autoplay: back on the main menu's main panel",
                                                      "autoplay: progress levels0..levels4 = 1, LevelsCity0..LevelsCity4 "
                                                      "= 1, Modes = 1, main = 0",
-                                                     "autoplay: Total_Cash = 5000, LevelCash = 500"}));
+                                                     "autoplay: Total_Cash = 3200, LevelCash = 500",
+                                                     "autoplay: garage Vehicle0..Vehicle2 = 1, SelectedBus = 1, Bus02 body texture 1 "
+                                                     "bought and chosen, Bus02 flags unlocked, flag 2 chosen"}));
     EXPECT_TRUE(out.back().starts_with("scenario passed: ")) << out.back();
     EXPECT_FALSE(fs::exists(dir / "never-used")) << "the default save folder is left alone";
 }

@@ -129,25 +129,7 @@ public:
         requires std::is_base_of_v<C, T>
     Binder& field(std::string name, F C::*member)
     {
-        FieldBinding f;
-        f.name = std::move(name);
-        f.kind = FieldTraits<F>::kind();
-        f.read = [member](Component* c, const json& j, LoadContext& ctx) {
-            FieldTraits<F>::read(static_cast<T*>(c)->*member, j, ctx);
-        };
-        f.get = [member](const Component* c) { return FieldTraits<F>::get(static_cast<const T*>(c)->*member); };
-        f.isList = detail::ListOf<F>::value;
-        f.presence = [member](const Component* c) {
-            const F& v = static_cast<const T*>(c)->*member;
-            std::vector<bool> set;
-            if constexpr (detail::ListOf<F>::value)
-                for (const auto& item : v) set.push_back(detail::valuePresent(item));
-            else
-                set.push_back(detail::valuePresent(v));
-            return set;
-        };
-        type_.fields.push_back(std::move(f));
-        return *this;
+        return fieldAt<F>(std::move(name), [member](T& t) -> F& { return t.*member; });
     }
 
     // As above, and the value read must pass ok: a scene file giving another
