@@ -1,8 +1,10 @@
 #include "garage/RegisterGarage.h"
 
+#include "garage/BusCustomizationManager.h"
 #include "garage/CustomizationController.h"
 #include "garage/GarageRewards.h"
 #include "garage/LoadCustomization.h"
+#include "garage/UnifiedCustomizationManager.h"
 #include "garage/VehicleSelection.h"
 #include "platform/runtime/SessionReset.h"
 
@@ -17,6 +19,9 @@ void registerGarageScripts()
         r.add<CustomizationController>("CustomizationController");
         SessionReset::add("garage screens' instances", &resetGarageStatics);
         r.add<LoadCustomization>("LoadCustomization");
+        r.add<BusCustomization>("BusCustomization");
+        r.add<UnifiedCustomizationManager>("UnifiedCustomizationManager");
+        r.add<BusCustomizationManager>("BusCustomizationManager");
         return true;
     }();
     (void)registered;
@@ -28,6 +33,7 @@ void resetGarageStatics()
 {
     VehicleSelection::instance = {};
     CustomizationController::instance = {};
+    UnifiedCustomizationManager::instance = {};
 }
 
 }  // namespace bw

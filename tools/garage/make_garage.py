@@ -58,7 +58,8 @@ CONTROLLER_FIELDS = [
 KIND_LABELS = ["Paint", "Flag", "Pattern", "Number plate"]
 BODY_COLOURS = [[0.9, 0.75, 0.15, 1], [0.95, 0.95, 0.95, 1], [0.25, 0.7, 0.8, 1]]
 
-GARAGE_ROOTS = ["Garage", "Vehicleselection", "GarageCanvas", "CustomizationController"]
+GARAGE_ROOTS = ["Garage", "Vehicleselection", "GarageCanvas", "UnifiedCustomizationManager",
+                "CustomizationController", "BusCustomizationManager"]
 
 
 # ---- scene objects --------------------------------------------------------------
@@ -187,6 +188,7 @@ def garage_panel():
         button("Buy", "Buy", vs("Buy"), active=False),
         button("Select", "Select", vs("SelectVehicle")),
         button("BuyWithAd", "Watch an ad", vs("BuyBuswithRewardedAD"), active=False),
+        switch(GP, "More decorations", [UP], [GP], name="MoreDecorations"),
         message("NotEnoughCash", "Not enough cash", vs("Ok")),
         message("Message", "", vs("Ok")),
         message("NoInternet", "No internet connection"),
@@ -213,8 +215,66 @@ def customization_panel(b, bus):
     return obj(f"{bus}CustomizationPanel", active=False, children=kids)
 
 
+UP = f"{GC}/UnifiedCustomization_Panel"
+# The table-driven screen's kinds: its group name, its picker and the record's list names.
+UNIFIED_KINDS = [("Bodies", "ChangeBodyTexture", "body"), ("Flags", "ChangeFlag", "flag"),
+                 ("Patterns", "ChangePattern", "pattern"), ("Plates", "ChangeNumberPlate", "numberPlate")]
+
+
+def unified_panel():
+    um = lambda op, arg=None: [call("UnifiedCustomizationManager", "UnifiedCustomizationManager", op, arg)]
+    kids = [text("Price", "Owned")]
+    for k, (group, picker, _) in enumerate(UNIFIED_KINDS):
+        n = len(KINDS[k][1]("Bus01"))
+        kids.append(obj(group, children=[button(f"Item{i}", f"{KIND_LABELS[k]} {i + 1}", um(picker, i),
+                                                children=[lock()]) for i in range(n)]))
+    kids.append(obj("Buses", children=[button(f"Bus{b + 1}", f"Bus {b + 1}", um("SelectBus", b))
+                                       for b in range(len(BUSES))]))
+    kids += [
+        button("Select", "Select", um("SelectPicked")),
+        button("Buy", "Buy", um("BuyPicked"), active=False),
+        button("UnlockWithAd", "Watch an ad", um("BuyWithAd", 0), active=False),
+        switch(UP, "Exit", [GP], [UP]),
+        message("NotEnoughCash", "Not enough cash"),
+    ]
+    return obj("UnifiedCustomization_Panel", active=False, children=kids)
+
+
+def unified_manager():
+    records = []
+    for b, bus in enumerate(BUSES):
+        fields = {"type": "BusCustomization"}
+        for k, (group, _, name) in enumerate(UNIFIED_KINDS):
+            kind, items, prices = KINDS[k]
+            fields[f"{name}Textures"] = items(bus)
+            fields[f"{name}Prices"] = prices
+        for k, (group, _, name) in enumerate(UNIFIED_KINDS):
+            n = len(KINDS[k][1](bus))
+            # One set of buttons serves every bus: the records share the overlays.
+            fields[f"unlock{name[0].upper()}{name[1:]}Images"] = [f"{UP}/{group}/Item{i}/Lock" for i in range(n)]
+        records.append(obj(f"{bus}Record", comps=[fields]))
+    manager = {
+        "type": "UnifiedCustomizationManager",
+        "buses": [f"UnifiedCustomizationManager/{bus}Record" for bus in BUSES],
+        "busMaterials": [f"{bus}_Body" for bus in BUSES],
+        "NumberPlatematerials": [f"{bus}_NumberPlate" for bus in BUSES],
+        "SelectButtonCustom": f"{UP}/Select",
+        "BuyButtonCustom": f"{UP}/Buy",
+        "unlockWithAdButton": f"{UP}/UnlockWithAd",
+        "Exitbutton": f"{UP}/Exit",
+        "CustomizationPrice": f"{UP}/Price",
+        "Panel": f"{UP}/NotEnoughCash",
+    }
+    return obj("UnifiedCustomizationManager", comps=[manager], children=records)
+
+
+def record_manager():
+    return obj("BusCustomizationManager",
+               comps=[{"type": "BusCustomizationManager", "buses": [f"Garage/Buses/{bus}" for bus in BUSES]}])
+
+
 def garage_canvas():
-    panels = [garage_panel()] + [customization_panel(b, bus) for b, bus in enumerate(BUSES)]
+    panels = [garage_panel()] + [customization_panel(b, bus) for b, bus in enumerate(BUSES)] + [unified_panel()]
     return obj(GC, comps=[{"type": "Canvas", "sortingOrder": 1},
                           {"type": "CanvasScaler", "referenceResolution": [1920, 1080],
                            "screenMatchMode": "Expand"}], children=panels)
@@ -243,7 +303,9 @@ def controller():
 
 
 def garage_roots():
-    return [garage_set(), vehicle_selection(), garage_canvas(), controller()]
+    # The table-driven screen starts before the controller, so the controller's
+    # restored choices, not the screen's default look, are what the buses wear.
+    return [garage_set(), vehicle_selection(), garage_canvas(), unified_manager(), controller(), record_manager()]
 
 
 # ---- the file's own layout ------------------------------------------------------------
