@@ -102,15 +102,15 @@ void UnifiedCustomizationManager::bind(Binder<UnifiedCustomizationManager>& b)
     const auto guarded = [](void (U::*fn)(int)) {
         return [fn](U& u, int arg) { failureEndsStepSilently([&] { (u.*fn)(arg); }); };
     };
-    b.opAt("ChangeBodyTexture", guarded(&U::ChangeBodyTexture))
-        .opAt("ChangeFlag", guarded(&U::ChangeFlag))
-        .opAt("ChangePattern", guarded(&U::ChangePattern))
-        .opAt("ChangeNumberPlate", guarded(&U::ChangeNumberPlate))
-        .opAt("BuyWithAd", guarded(&U::BuyWithAd))
-        .opAt("SelectBus", guarded(&U::SelectBus))
-        .opAt("UpdateCustomizationPanel", [](U& u) { failureEndsStepSilently([&] { u.UpdateCustomizationPanel(); }); })
-        .opAt("BuyPicked", [](U& u) { failureEndsStepSilently([&] { u.BuyPicked(); }); })
-        .opAt("SelectPicked", [](U& u) { failureEndsStepSilently([&] { u.SelectPicked(); }); });
+    b.opVia("ChangeBodyTexture", guarded(&U::ChangeBodyTexture))
+        .opVia("ChangeFlag", guarded(&U::ChangeFlag))
+        .opVia("ChangePattern", guarded(&U::ChangePattern))
+        .opVia("ChangeNumberPlate", guarded(&U::ChangeNumberPlate))
+        .opVia("BuyWithAd", guarded(&U::BuyWithAd))
+        .opVia("SelectBus", guarded(&U::SelectBus))
+        .opVia("UpdateCustomizationPanel", [](U& u) { failureEndsStepSilently([&] { u.UpdateCustomizationPanel(); }); })
+        .opVia("BuyPicked", [](U& u) { failureEndsStepSilently([&] { u.BuyPicked(); }); })
+        .opVia("SelectPicked", [](U& u) { failureEndsStepSilently([&] { u.SelectPicked(); }); });
 }
 
 std::string UnifiedCustomizationManager::purchaseKey(int bus, int kind, int item)

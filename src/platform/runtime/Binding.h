@@ -129,7 +129,7 @@ public:
         requires std::is_base_of_v<C, T>
     Binder& field(std::string name, F C::*member)
     {
-        return fieldAt<F>(std::move(name), [member](T& t) -> F& { return t.*member; });
+        return fieldVia(std::move(name), [member](auto& t) -> auto& { return t.*member; });
     }
 
     // As above, and the value read must pass ok: a scene file giving another
@@ -240,21 +240,6 @@ public:
     {
         type_.ops.push_back({std::move(name), ArgKind::Text, [fn](Component& c, const OpArg& a) {
                                  (static_cast<T&>(c).*fn)(std::get<std::string>(a));
-                             }});
-        return *this;
-    }
-
-    // Operations bound to a callable, for families of operations over a table.
-    Binder& opAt(std::string name, std::function<void(T&)> fn)
-    {
-        type_.ops.push_back({std::move(name), ArgKind::None,
-                             [fn = std::move(fn)](Component& c, const OpArg&) { fn(static_cast<T&>(c)); }});
-        return *this;
-    }
-    Binder& opAt(std::string name, std::function<void(T&, int)> fn)
-    {
-        type_.ops.push_back({std::move(name), ArgKind::Int, [fn = std::move(fn)](Component& c, const OpArg& a) {
-                                 fn(static_cast<T&>(c), std::get<int>(a));
                              }});
         return *this;
     }
