@@ -1,5 +1,6 @@
 // The game's saving operations under SIGKILL: a day's claim writes the day
-// and the cash, a level's final stop its progress and the cash. After any
+// and the cash, a level's final stop its progress and the cash, the garage's
+// purchase of a bus its ownership and the cash. After any
 // kill the save must hold both of an operation's keys or neither. The child
 // dies just before a randomly chosen write to its files, so kills land
 // inside commits and checkpoints, not only between frames.
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Keys {
-    int first = 0;  // CurrentDay or levels0
+    int first = 0;  // CurrentDay, levels0 or Vehicle1
     int cash = 0;
     bool operator==(const Keys&) const = default;
 };
@@ -93,7 +94,8 @@ TEST_P(GameKill, AnOperationIsSavedWholeOrNotAtAll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, GameKill,
-                         ::testing::Values(Case{"claim", "CurrentDay", 40, 30}, Case{"level", "levels0", 40, 12}),
+                         ::testing::Values(Case{"claim", "CurrentDay", 40, 30}, Case{"level", "levels0", 40, 12},
+                                           Case{"bus", "Vehicle1", 40, 12}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 }  // namespace

@@ -3,15 +3,18 @@
 //   claim: the clock on to the next day's unlock, then its button; after
 //          day 7 the calendar starts again.
 //   level: city level 1's final stop, after a frame that clears its progress.
+//   bus:   the garage's second bus bought with cash, after a frame that
+//          makes it unowned again and gives back its price.
 // Before each operation it prints "N <keys>", the keys the operation must
 // leave; after the frame that committed them, "S <keys>". Keys are printed as
-// "CurrentDay Total_Cash" or "levels0 Total_Cash".
+// "CurrentDay Total_Cash", "levels0 Total_Cash" or "Vehicle1 Total_Cash".
 // With KILL_AT_WRITE it dies just before that write to its files.
-// Usage: game_kill_child claim|level CONTENT_DIR SAVE_DIR [KILL_AT_WRITE]
+// Usage: game_kill_child claim|level|bus CONTENT_DIR SAVE_DIR [KILL_AT_WRITE]
 #include "KillAtWrite.h"
 #include "app/GameSession.h"
 #include "city/Player.h"
 #include "core/CrossSceneState.h"
+#include "garage/VehicleSelection.h"
 #include "meta/SevenDayRewards.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
@@ -101,12 +104,34 @@ void levels(GameSession& s)
     }
 }
 
+void buses(GameSession& s)
+{
+    PreferenceStore& store = s.store();
+    CrossSceneState::_index = 1;
+    s.scenes().loadNow("MainMenu");
+    runUntil(s, [] { return VehicleSelection::instance.alive(); }, "the bus browser never started");
+    VehicleSelection& browser = *VehicleSelection::instance;
+    const int price = browser.VehiclePrice[1];
+    for (;;) {
+        say('N', 0, store.getInt("Total_Cash") + price);
+        store.setInt("Vehicle1", 0);
+        store.setInt("Total_Cash", store.getInt("Total_Cash") + price);
+        s.step();
+        say('S', store.getInt("Vehicle1"), store.getInt("Total_Cash"));
+
+        say('N', 1, store.getInt("Total_Cash") - price);
+        browser.Buy();
+        s.step();
+        say('S', store.getInt("Vehicle1"), store.getInt("Total_Cash"));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s claim|level CONTENT_DIR SAVE_DIR [KILL_AT_WRITE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s claim|level|bus CONTENT_DIR SAVE_DIR [KILL_AT_WRITE]\n", argv[0]);
         return 64;
     }
     if (argc == 5) test::killAtWriteNumber(std::atoll(argv[4]));
@@ -120,5 +145,6 @@ int main(int argc, char** argv)
     GameSession session(options);
     if (std::string(argv[1]) == "claim") claims(session);
     if (std::string(argv[1]) == "level") levels(session);
+    if (std::string(argv[1]) == "bus") buses(session);
     return 64;
 }
