@@ -2,9 +2,11 @@
 # Plays the autoplay ROUNDS times (default 100), each on a fresh save and
 # SIGKILLed at a random moment of the run, and checks every save it leaves:
 # SQLite's integrity check is ok, the game opens it without moving it aside,
-# and its cash matches its progress (each completed level pays 500 in the
-# same frame as its progress key, so a save holding one without the other
-# is a split write). Uses the release build (built if missing).
+# and its cash matches its progress and purchases (each completed level pays
+# 500 in the same frame as its progress key, and each garage purchase takes
+# its price in the same frame as its ownership key, so a save holding one
+# without the other is a split write). Uses the release build (built if
+# missing).
 # Usage: scripts/soak.sh [ROUNDS] [SEED]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,10 +41,24 @@ for round in $(seq 1 "$rounds"); do
   [ "$check" = "ok" ] || problem="integrity_check: $check"
   hasTable=$(sqlite3 "$save/prefs.sqlite3" "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'" 2>/dev/null || echo 0)
   if [ -z "$problem" ] && [ "$hasTable" = 1 ]; then
-    read -r cash done < <(sqlite3 -separator ' ' "$save/prefs.sqlite3" \
+    read -r cash done bus texture minibus < <(sqlite3 -separator ' ' "$save/prefs.sqlite3" \
       "SELECT coalesce((SELECT value FROM prefs WHERE key = 'Total_Cash'), 0),
-              (SELECT count(*) FROM prefs WHERE (key GLOB 'levels[0-9]*' OR key GLOB 'LevelsCity[0-9]*') AND value = 1)")
-    [ "$cash" -eq $(( done * 500 )) ] || problem="Total_Cash $cash beside $done completed levels"
+              (SELECT count(*) FROM prefs WHERE (key GLOB 'levels[0-9]*' OR key GLOB 'LevelsCity[0-9]*') AND value = 1),
+              (SELECT count(*) FROM prefs WHERE key = 'Vehicle1' AND value = 1),
+              (SELECT count(*) FROM prefs WHERE key = 'Bus02SelectedTextureIndex1' AND value = 1),
+              (SELECT count(*) FROM prefs WHERE key GLOB 'LevelsCity[0-9]*' AND value = 1)")
+    # What the autoplay spends in the garage: the second bus for 2000 and its
+    # second body texture for 300. After them it plays city level 1 again,
+    # which pays 500 without a new progress key: that replay may or may not
+    # have finished before the mini-bus levels, and has once any has.
+    expected=$(( done * 500 - bus * 2000 - texture * 300 ))
+    if [ "$cash" -ne "$expected" ]; then
+      if [ "$bus" -eq 0 ] || [ "$cash" -ne $(( expected + 500 )) ]; then
+        problem="Total_Cash $cash beside $done completed levels, bus bought $bus, texture bought $texture"
+      fi
+    elif [ "$minibus" -gt 0 ]; then
+      problem="Total_Cash $cash: the replayed city level's 500 is missing"
+    fi
   fi
   if [ -z "$problem" ]; then
     "$busway" --headless --save-dir "$save" --frames 1 >/dev/null 2>"$work/open.err" || problem="reopening failed: $(cat "$work/open.err")"
