@@ -50,20 +50,27 @@ public:
     void walk(std::uint64_t limit, F&& fn)
     {
         refresh();
-        std::uint64_t last = 0;
-        for (std::size_t i = 0;;) {
+        // Sorted by order, so the walk ends before the first one created after it began.
+        auto endOf = [&] {
+            return static_cast<std::size_t>(
+                std::lower_bound(items_.begin(), items_.end(), limit,
+                                 [](const Component* c, std::uint64_t order) { return c->order_ < order; }) -
+                items_.begin());
+        };
+        std::size_t end = items_.empty() || items_.back()->order_ < limit ? items_.size() : endOf();
+        for (std::size_t i = 0; i < end;) {
+            Component* c = items_[i++];
+            if (!c->live_ || c->destroyed_ || !c->started_) continue;
+            fn(*c);
             if (changed_) {
+                const std::uint64_t last = c->order_;
                 refresh();
                 i = static_cast<std::size_t>(
                     std::upper_bound(items_.begin(), items_.end(), last,
-                                     [](std::uint64_t order, const Component* c) { return order < c->order_; }) -
+                                     [](std::uint64_t order, const Component* x) { return order < x->order_; }) -
                     items_.begin());
+                end = endOf();
             }
-            if (i >= items_.size()) return;
-            Component* c = items_[i++];
-            if (c->order_ >= limit) return;
-            last = c->order_;
-            if (c->live_ && !c->destroyed_ && c->started_) fn(*c);
         }
     }
 

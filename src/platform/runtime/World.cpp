@@ -385,14 +385,15 @@ void World::runStarts()
 void World::callHookList(HookList& list, Hook hook)
 {
     // Components added by a hook during the walk wait for the next one.
-    list.walk(nextOrder_, [&](Component& c) {
-        switch (hook) {
-        case HookUpdate: guard(c, "onUpdate", [&c] { c.onUpdate(); }); break;
-        case HookFixedUpdate: guard(c, "onFixedUpdate", [&c] { c.onFixedUpdate(); }); break;
-        case HookLateUpdate: guard(c, "onLateUpdate", [&c] { c.onLateUpdate(); }); break;
-        default: break;
-        }
-    });
+    const std::uint64_t limit = nextOrder_;
+    switch (hook) {
+    case HookUpdate: list.walk(limit, [&](Component& c) { guard(c, "onUpdate", [&c] { c.onUpdate(); }); }); break;
+    case HookFixedUpdate:
+        list.walk(limit, [&](Component& c) { guard(c, "onFixedUpdate", [&c] { c.onFixedUpdate(); }); });
+        break;
+    case HookLateUpdate: list.walk(limit, [&](Component& c) { guard(c, "onLateUpdate", [&c] { c.onLateUpdate(); }); }); break;
+    default: break;
+    }
 }
 
 void World::step(double realDt)
