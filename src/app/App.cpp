@@ -1,3 +1,5 @@
+// The program's run from options to exit code: the headless or windowed loop,
+// the scenario driver and the state dump.
 #include "app/App.h"
 
 #include "app/FrontEnd.h"

@@ -1,3 +1,5 @@
+// Parsing the program's options into RunOptions, each bad value refused with a
+// message naming it.
 #include "app/CommandLine.h"
 
 #include "app/ContentFolder.h"

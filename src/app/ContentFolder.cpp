@@ -1,3 +1,5 @@
+// Finding the content folder: beside the executable in a build, or the
+// installed share folder.
 #include "app/ContentFolder.h"
 
 #include <system_error>

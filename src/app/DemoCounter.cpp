@@ -1,3 +1,5 @@
+// The test scene's counter script: its fields, its frame steps and its reset
+// between sessions.
 #include "app/DemoCounter.h"
 
 #include "platform/services/WallClock.h"

@@ -1,3 +1,5 @@
+// The windowed front end: the SDL event loop, pacing, screenshots and the
+// recorded play.
 #include "app/FrontEnd.h"
 
 #include "app/GameSession.h"

@@ -1,3 +1,5 @@
+// Setting up a game session (services, script types, store, first scene) and
+// stepping its frames.
 #include "app/GameSession.h"
 
 #include "ads/RegisterAds.h"

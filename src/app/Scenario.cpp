@@ -1,3 +1,5 @@
+// Parsing a scenario script into steps and running them in order, stopping at
+// the first failure.
 #include "app/Scenario.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// Printing, and running frames until a condition holds or its time runs out.
 #include "app/ScenarioContext.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The registry of scenario commands and conditions, and the wording of their
+// failures.
 #include "app/ScenarioRegistry.h"
 
 #include "app/SceneCommands.h"

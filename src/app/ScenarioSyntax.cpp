@@ -1,3 +1,5 @@
+// Splitting a scenario line into words and reading numbers, names and quoted
+// texts from them.
 #include "app/ScenarioSyntax.h"
 
 #include <fmt/format.h>

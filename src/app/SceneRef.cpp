@@ -1,3 +1,5 @@
+// Resolving a scenario's REF to an object, a component or a script member, with
+// a clear error when it names none.
 #include "app/SceneRef.h"
 
 #include "platform/scene/ResolvePath.h"

@@ -1,3 +1,4 @@
+// Writing the running game's state as sorted lines for scenario dumps.
 #include "app/StateDump.h"
 
 #include "app/ScenarioSyntax.h"

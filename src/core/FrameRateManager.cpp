@@ -1,3 +1,5 @@
+// Asking the application for the target frame rate and holding each frame to
+// it.
 #include "core/FrameRateManager.h"
 
 #include "platform/services/Application.h"

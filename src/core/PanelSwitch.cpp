@@ -1,3 +1,4 @@
+// The Switch operation: hide the listed objects, then show the others.
 #include "core/PanelSwitch.h"
 
 namespace bw {

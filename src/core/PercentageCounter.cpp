@@ -1,3 +1,4 @@
+// Counting the loading percentage up with game time into its text.
 #include "core/PercentageCounter.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// The privacy screen's steps: the policy link and the accept that records
+// consent and leaves for the menu.
 #include "core/Privacy.h"
 
 #include "core/Ads.h"

@@ -1,3 +1,4 @@
+// Loading the named scene when its button is pressed.
 #include "core/SceneLink.h"
 
 #include "platform/scene/SceneManager.h"

@@ -1,3 +1,5 @@
+// The splash scene's start-up routine: quality by memory, the timed launch
+// steps and the next scene.
 #include "core/Splash.h"
 
 #include "core/Ads.h"

@@ -1,3 +1,5 @@
+// The main menu's start-up, its panels and buttons, and the steps each button
+// runs.
 #include "menu/MainMenu.h"
 
 #include "core/Ads.h"

@@ -1,3 +1,4 @@
+// Choosing, saving and showing the player's picture, flag and company.
 #include "meta/PlayerData.h"
 
 #include "core/SaveKeys.h"

@@ -1,3 +1,4 @@
+// The reward calendar's claims, waits and countdown texts, kept in the saves.
 #include "meta/SevenDayRewards.h"
 
 #include "core/SaveKeys.h"

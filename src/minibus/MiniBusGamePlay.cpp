@@ -1,3 +1,5 @@
+// The mini-bus level's start, its stop sequences, level end and the offers
+// around it.
 #include "minibus/MiniBusGamePlay.h"
 
 #include "core/Ads.h"

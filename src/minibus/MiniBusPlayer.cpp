@@ -1,3 +1,5 @@
+// What the mini bus does on entering each kind of tagged volume, and the paint
+// offers.
 #include "minibus/MiniBusPlayer.h"
 
 #include "ads/RewardDispatch.h"

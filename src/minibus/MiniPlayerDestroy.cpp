@@ -1,3 +1,4 @@
+// Seating a passenger who reaches the mini bus's door.
 #include "minibus/MiniPlayerDestroy.h"
 
 #include "core/CrossSceneState.h"

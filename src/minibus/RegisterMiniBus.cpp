@@ -1,3 +1,4 @@
+// Registers the mini-bus scripts and fills the mini-bus offers' reward group.
 #include "minibus/RegisterMiniBus.h"
 
 #include "minibus/MiniBusGamePlay.h"

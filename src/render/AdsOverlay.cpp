@@ -1,3 +1,5 @@
+// Placing the banners on screen, the full-screen ad's view, and clicks on its
+// close button.
 #include "render/AdsOverlay.h"
 
 #include "ads/AdsBanners.h"

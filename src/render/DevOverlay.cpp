@@ -1,3 +1,4 @@
+// Drawing the developer overlay's windows with Dear ImGui.
 #include "render/DevOverlay.h"
 
 #include "platform/store/PreferenceStore.h"

@@ -1,3 +1,5 @@
+// Setting up Dear ImGui and GL, drawing each frame's layers, and writing
+// screenshots as PNG.
 #include "render/FrameRenderer.h"
 
 #include "render/SceneRenderer.h"

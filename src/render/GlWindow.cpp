@@ -1,3 +1,4 @@
+// Opening the SDL window and its GL context, onscreen or offscreen.
 #include "render/GlWindow.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Turning keys and clicks into presses of the game's controls and buttons.
 #include "render/PlayerInput.h"
 
 #include "platform/input/Input.h"

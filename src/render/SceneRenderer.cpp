@@ -1,3 +1,4 @@
+// Shaders, buffers and the shadow pass that draw a SceneView.
 #include "render/SceneRenderer.h"
 
 #include <epoxy/gl.h>

@@ -1,3 +1,4 @@
+// Gathering a frame's camera, lights, fog and instances from a world.
 #include "render/SceneView.h"
 
 #include "platform/paths/PathFollower.h"

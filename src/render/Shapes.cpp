@@ -1,3 +1,4 @@
+// Building each shape's triangles with normals.
 #include "render/Shapes.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Decoding texture files and uploading them to GL once each.
 #include "render/TextureCache.h"
 
 #include "platform/runtime/Log.h"

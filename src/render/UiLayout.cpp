@@ -1,3 +1,4 @@
+// Laying out each canvas's elements on the screen and hit-testing clicks.
 #include "render/UiLayout.h"
 
 #include "platform/ui/Button.h"

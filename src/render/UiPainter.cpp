@@ -1,3 +1,4 @@
+// Painting the laid-out elements and the ads with Dear ImGui's draw list.
 #include "render/UiPainter.h"
 
 #include "platform/ui/Button.h"

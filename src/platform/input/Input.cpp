@@ -1,3 +1,5 @@
+// The pointer's state each frame, fed by the front end or a scenario and read
+// by scripts.
 #include "platform/input/Input.h"
 
 #include "platform/input/Random.h"

@@ -1,3 +1,4 @@
+// Seeding and drawing the world's repeatable random numbers.
 #include "platform/input/Random.h"
 
 #include "platform/services/ServiceLookup.h"

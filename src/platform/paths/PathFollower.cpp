@@ -1,3 +1,5 @@
+// Moving and turning the object along its path each frame, and what happens at
+// the path's end.
 #include "platform/paths/PathFollower.h"
 
 #include "platform/runtime/World.h"

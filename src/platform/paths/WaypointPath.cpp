@@ -1,3 +1,4 @@
+// Building the curve through the waypoints and sampling it by distance.
 #include "platform/paths/WaypointPath.h"
 
 #include "platform/runtime/GameObject.h"

@@ -1,3 +1,5 @@
+// Reading a whole text file safely: regular files only, up to a size limit,
+// with errors naming the file.
 #include "platform/runtime/TextFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Walking a loaded world's scripts for unset required fields and short lists.
 #include "platform/scene/ContentCheck.h"
 
 #include <fmt/format.h>

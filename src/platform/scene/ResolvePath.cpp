@@ -1,3 +1,4 @@
+// Looking an object up by slash path, then by name.
 #include "platform/scene/ResolvePath.h"
 
 namespace bw {

@@ -1,3 +1,5 @@
+// Reading and parsing scene files, syntax errors placed in the text, and a
+// cache of parsed files.
 #include "platform/scene/SceneFile.h"
 
 #include "platform/runtime/TextFile.h"

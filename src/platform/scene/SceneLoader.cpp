@@ -1,3 +1,5 @@
+// Creating a scene file's objects and components in a world and wiring their
+// references.
 #include "platform/scene/SceneLoader.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// Loading scenes at once, at the frame's end or in the background, and
+// unloading the previous one.
 #include "platform/scene/SceneManager.h"
 
 #include "platform/scene/SceneLoader.h"

@@ -1,3 +1,4 @@
+// The ad formats' names, and reading a format back from its name.
 #include "platform/sdk/AdsSdk.h"
 
 namespace bw::sdk {

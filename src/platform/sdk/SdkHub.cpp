@@ -1,3 +1,5 @@
+// Installing the simulated SDKs in a world and delivering their callbacks at
+// the frame's end.
 #include "platform/sdk/SdkHub.h"
 
 #include "platform/services/Application.h"

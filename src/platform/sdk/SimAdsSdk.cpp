@@ -1,3 +1,5 @@
+// The simulated ad network: requests, fills, shows and closes on the worker
+// thread.
 #include "platform/sdk/SimAdsSdk.h"
 
 #include "platform/runtime/World.h"

@@ -1,3 +1,5 @@
+// The simulated analytics: the dependency check, logged events and crash
+// reports.
 #include "platform/sdk/SimAnalyticsSdk.h"
 
 #include "platform/runtime/World.h"

@@ -1,3 +1,5 @@
+// The simulated consent flow: the stored answer, the form and the simulated
+// player's reply.
 #include "platform/sdk/SimConsentSdk.h"
 
 #include "platform/runtime/World.h"

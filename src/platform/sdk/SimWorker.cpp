@@ -1,3 +1,5 @@
+// The simulated SDKs' worker: jobs scheduled in simulated time and run in order
+// on their own thread.
 #include "platform/sdk/SimWorker.h"
 
 #include "platform/runtime/GameTime.h"

@@ -1,3 +1,4 @@
+// Reading the simulation's command-line words (ad fill, consent answer).
 #include "platform/sdk/SimulationSettings.h"
 
 namespace bw::sdk {

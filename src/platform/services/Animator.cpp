@@ -1,3 +1,5 @@
+// Setting an animator's bools and triggers, and the error for an undeclared
+// name.
 #include "platform/services/Animator.h"
 
 #include "platform/runtime/World.h"

@@ -1,3 +1,5 @@
+// Opening links, quitting, the frame-rate request and the pause on losing the
+// foreground.
 #include "platform/services/Application.h"
 
 #include "platform/services/ServiceLookup.h"

@@ -1,3 +1,4 @@
+// Loading textures from the content folder and the shared materials table.
 #include "platform/services/Assets.h"
 
 #include "platform/services/ServiceLookup.h"

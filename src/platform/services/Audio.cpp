@@ -1,3 +1,4 @@
+// Setting the master volume, refusing values that are not numbers.
 #include "platform/services/Audio.h"
 
 #include "platform/services/ServiceLookup.h"

@@ -1,3 +1,4 @@
+// Playing, pausing and stopping a source, and advancing it with game time.
 #include "platform/services/AudioSource.h"
 
 #include "platform/runtime/World.h"

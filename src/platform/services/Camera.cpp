@@ -1,3 +1,4 @@
+// Camera fields for scene files and the order cameras were switched on in.
 #include "platform/services/Camera.h"
 
 namespace bw {

@@ -1,3 +1,4 @@
+// Reading the machine's memory and reachability, and the screen sleep setting.
 #include "platform/services/Device.h"
 
 #include "platform/services/ServiceLookup.h"

@@ -1,3 +1,4 @@
+// The light's fields for scene files.
 #include "platform/services/Light.h"
 
 namespace bw {

@@ -1,3 +1,4 @@
+// The renderer's fields and whether an opening part is shown open.
 #include "platform/services/MeshRenderer.h"
 
 #include "platform/services/Animator.h"

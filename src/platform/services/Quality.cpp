@@ -1,3 +1,4 @@
+// The quality presets' values and switching between them.
 #include "platform/services/Quality.h"
 
 #include "platform/services/ServiceLookup.h"

@@ -1,3 +1,4 @@
+// Setting the sky, fog and ambient light, refusing bad values with an error.
 #include "platform/services/RenderSettings.h"
 
 #include "platform/services/ServiceLookup.h"

@@ -1,3 +1,4 @@
+// Playing, looping and stopping a timeline with game time.
 #include "platform/services/SequencePlayer.h"
 
 #include "platform/runtime/World.h"

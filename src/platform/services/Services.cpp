@@ -1,3 +1,5 @@
+// Installing the engine-wide services in a world and registering this module's
+// component classes.
 #include "platform/services/Services.h"
 
 #include "platform/services/Animator.h"

@@ -1,3 +1,5 @@
+// Reading a texture's size from PNG and JPEG headers, or a small JSON
+// description.
 #include "platform/services/TextureFile.h"
 
 #include "platform/runtime/Binding.h"

@@ -1,3 +1,5 @@
+// Parsing the --clock moment and advancing the date and time with the engine's
+// real time.
 #include "platform/services/WallClock.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The saves in memory and in SQLite: opening, reading, writing through and
+// committing each frame's writes.
 #include "platform/store/PreferenceStore.h"
 
 #include "platform/runtime/Log.h"

@@ -1,3 +1,4 @@
+// Pressing a button and running the calls wired to it, in order.
 #include "platform/ui/Button.h"
 
 #include "platform/runtime/World.h"

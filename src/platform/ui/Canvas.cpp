@@ -1,3 +1,4 @@
+// The canvas's fields for scene files.
 #include "platform/ui/Canvas.h"
 
 namespace bw {

@@ -1,3 +1,5 @@
+// The scale factor for a screen size, and the canvas space an object is laid
+// out in.
 #include "platform/ui/CanvasScaler.h"
 
 #include "platform/runtime/World.h"

@@ -1,3 +1,4 @@
+// Setting an image's colour and fill amount, kept within their ranges.
 #include "platform/ui/Image.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Placing an element's rectangle within its parent's, or the whole canvas.
 #include "platform/ui/RectTransform.h"
 
 #include "platform/runtime/World.h"

@@ -1,3 +1,5 @@
+// Keeping a slider's value within its range, and whole when it asks for whole
+// numbers.
 #include "platform/ui/Slider.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The text's fields for scene files.
 #include "platform/ui/Text.h"
 
 namespace bw {

@@ -1,3 +1,4 @@
+// Registers the interface component classes once.
 #include "platform/ui/UiTypes.h"
 
 #include "platform/ui/Button.h"

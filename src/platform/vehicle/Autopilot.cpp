@@ -1,3 +1,5 @@
+// Steering and driving the bus toward the route's next point, through the
+// player's controls.
 #include "platform/vehicle/Autopilot.h"
 
 #include "platform/runtime/World.h"

@@ -1,3 +1,5 @@
+// Placing the camera rig behind, inside or above the vehicle for each view, and
+// switching views.
 #include "platform/vehicle/DriveCamera.h"
 
 #include "platform/runtime/World.h"

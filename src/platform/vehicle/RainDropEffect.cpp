@@ -1,3 +1,4 @@
+// Spawning, sliding and fading the lens raindrops with game time.
 #include "platform/vehicle/RainDropEffect.h"
 
 #include "platform/runtime/World.h"

@@ -1,3 +1,4 @@
+// Finding a world's registry, and the vehicle and camera that are active.
 #include "platform/vehicle/VehicleRegistry.h"
 
 #include "platform/runtime/World.h"
