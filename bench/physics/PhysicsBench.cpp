@@ -24,7 +24,7 @@ namespace {
 class Player : public Script {
 public:
     int checkpoints = 0;
-    void onTriggerEnter(Collider& other) override
+    void onTriggerEnter(TriggerShape& other) override
     {
         if (other.compareTag("Check_Point")) ++checkpoints;
     }

@@ -109,7 +109,7 @@ std::span<const Player::TriggerRow> Player::triggerTable()
 
 #undef PLAYER_ROUTINE
 
-void Player::onTriggerEnter(Collider& other)
+void Player::onTriggerEnter(TriggerShape& other)
 {
     GameObject& volume = other.gameObject();
     const std::string& tag = volume.tag();

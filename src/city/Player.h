@@ -52,7 +52,7 @@ public:
     CompRef<Text> Comp_Level_Coins;
     CompRef<Text> Coins;
 
-    void onTriggerEnter(Collider& other) override;
+    void onTriggerEnter(TriggerShape& other) override;
 
     static void bind(Binder<Player>& b);
 

@@ -20,7 +20,7 @@ const char* boardingTag(int levelNo)
 
 namespace {
 
-bool isBoardingWalker(const Collider& other)
+bool isBoardingWalker(const TriggerShape& other)
 {
     const char* tag = boardingTag(CrossSceneState::LevelNo);
     return tag != nullptr && other.compareTag(tag);
@@ -28,7 +28,7 @@ bool isBoardingWalker(const Collider& other)
 
 // Hides the walker and shows the seat model at the new count; a walker
 // beyond the last seat model is hidden and no seat is shown.
-void seat(Collider& other, ObjList& seats, int& count)
+void seat(TriggerShape& other, ObjList& seats, int& count)
 {
     Log::get().info("triggered");
     other.gameObject().setActive(false);
@@ -45,7 +45,7 @@ void characterdestroy::bind(Binder<characterdestroy>& b)
     b.field("gameplay", &characterdestroy::gameplay).required().field("count", &characterdestroy::count);
 }
 
-void characterdestroy::onTriggerEnter(Collider& other)
+void characterdestroy::onTriggerEnter(TriggerShape& other)
 {
     if (!isBoardingWalker(other)) return;
     GamePlay& g = gameplay.get();
@@ -59,7 +59,7 @@ void Bus02characterdestroy::bind(Binder<Bus02characterdestroy>& b)
     b.field("Bus02Ref", &Bus02characterdestroy::Bus02Ref).required().field("count1", &Bus02characterdestroy::count1);
 }
 
-void Bus02characterdestroy::onTriggerEnter(Collider& other)
+void Bus02characterdestroy::onTriggerEnter(TriggerShape& other)
 {
     if (!isBoardingWalker(other)) return;
     seat(other, Bus02Ref->SitPersonsBus02, count1);
@@ -69,7 +69,7 @@ void Bus02characterdestroy::onTriggerEnter(Collider& other)
 
 void ParkingPoint::bind(Binder<ParkingPoint>&) {}
 
-void ParkingPoint::onTriggerStay(Collider& other)
+void ParkingPoint::onTriggerStay(TriggerShape& other)
 {
     if (!other.compareTag("Player")) return;
     Animator& a = componentOf<Animator>(object(), "Animator");
@@ -77,7 +77,7 @@ void ParkingPoint::onTriggerStay(Collider& other)
     a.setBool("Outside", false);
 }
 
-void ParkingPoint::onTriggerExit(Collider& other)
+void ParkingPoint::onTriggerExit(TriggerShape& other)
 {
     if (!other.compareTag("Player")) return;
     Animator& a = componentOf<Animator>(object(), "Animator");
@@ -89,7 +89,7 @@ void ParkingPoint::onTriggerExit(Collider& other)
 
 namespace {
 
-bool holdsTraffic(const Collider& other)
+bool holdsTraffic(const TriggerShape& other)
 {
     return other.compareTag("Player") || other.compareTag("Trailer");
 }
@@ -98,12 +98,12 @@ bool holdsTraffic(const Collider& other)
 
 void TrafficStop::bind(Binder<TrafficStop>&) {}
 
-void TrafficStop::onTriggerEnter(Collider& other)
+void TrafficStop::onTriggerEnter(TriggerShape& other)
 {
     if (holdsTraffic(other)) componentOf<Rigidbody>(object(), "Rigidbody").isKinematic = true;
 }
 
-void TrafficStop::onTriggerExit(Collider& other)
+void TrafficStop::onTriggerExit(TriggerShape& other)
 {
     // Nothing is counted: the first to leave lets the vehicle go.
     if (holdsTraffic(other)) componentOf<Rigidbody>(object(), "Rigidbody").isKinematic = false;

@@ -27,7 +27,7 @@ public:
     CompRef<GamePlay> gameplay;
     int count = 0;  // passengers seated so far
 
-    void onTriggerEnter(Collider& other) override;
+    void onTriggerEnter(TriggerShape& other) override;
     static void bind(Binder<characterdestroy>& b);
 };
 
@@ -36,21 +36,21 @@ public:
     CompRef<GamePlay> Bus02Ref;
     int count1 = 0;  // passengers seated so far
 
-    void onTriggerEnter(Collider& other) override;
+    void onTriggerEnter(TriggerShape& other) override;
     static void bind(Binder<Bus02characterdestroy>& b);
 };
 
 class ParkingPoint : public Script {
 public:
-    void onTriggerStay(Collider& other) override;
-    void onTriggerExit(Collider& other) override;
+    void onTriggerStay(TriggerShape& other) override;
+    void onTriggerExit(TriggerShape& other) override;
     static void bind(Binder<ParkingPoint>& b);
 };
 
 class TrafficStop : public Script {
 public:
-    void onTriggerEnter(Collider& other) override;
-    void onTriggerExit(Collider& other) override;
+    void onTriggerEnter(TriggerShape& other) override;
+    void onTriggerExit(TriggerShape& other) override;
     static void bind(Binder<TrafficStop>& b);
 };
 

@@ -173,12 +173,12 @@ void Mini_Bus_Player::onUpdate()
     if (online()) NoInternetPopUp->setActive(false);
 }
 
-void Mini_Bus_Player::onTriggerEnter(Collider& other)
+void Mini_Bus_Player::onTriggerEnter(TriggerShape& other)
 {
     failureEndsStepSilently([&] { enterVolume(other.gameObject()); });
 }
 
-void Mini_Bus_Player::onTriggerExit(Collider& other)
+void Mini_Bus_Player::onTriggerExit(TriggerShape& other)
 {
     failureEndsStepSilently([&] {
         GameObject& volume = other.gameObject();

@@ -65,8 +65,8 @@ public:
     void onStart() override;
     void onDestroy() override;
     void onUpdate() override;
-    void onTriggerEnter(Collider& other) override;
-    void onTriggerExit(Collider& other) override;
+    void onTriggerEnter(TriggerShape& other) override;
+    void onTriggerExit(TriggerShape& other) override;
 
     // Accept offer N: rewarded_Add (N = 1), rewarded_Add2 .. rewarded_Add10.
     template <int N>

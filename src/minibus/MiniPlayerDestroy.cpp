@@ -14,7 +14,7 @@ void Mini_Player_Destroy::bind(Binder<Mini_Player_Destroy>& b)
         .field("Count", &Mini_Player_Destroy::Count);
 }
 
-void Mini_Player_Destroy::onTriggerEnter(Collider& other)
+void Mini_Player_Destroy::onTriggerEnter(TriggerShape& other)
 {
     static constexpr const char* kTags[] = {"Mini_Bus_01", "Mini_Bus_02", "Mini_Bus_03", "Mini_Bus_04",
                                             "Mini_Bus_05"};

@@ -17,7 +17,7 @@ public:
     CompRef<MiniBusGamePlay> Mini_GamePlay;
     int Count = 0;
 
-    void onTriggerEnter(Collider& other) override;
+    void onTriggerEnter(TriggerShape& other) override;
 
     static void bind(Binder<Mini_Player_Destroy>& b);
 };

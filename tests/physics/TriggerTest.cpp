@@ -17,17 +17,17 @@ std::vector<std::string>& journal()
 class TriggerLog : public Script {
 public:
     bool hideOtherOnEnter = false;
-    void note(const char* what, Collider& other)
+    void note(const char* what, TriggerShape& other)
     {
         journal().push_back(gameObject().name() + "." + what + "(" + other.gameObject().name() + ")");
     }
-    void onTriggerEnter(Collider& other) override
+    void onTriggerEnter(TriggerShape& other) override
     {
         note("enter", other);
         if (hideOtherOnEnter) other.gameObject().setActive(false);
     }
-    void onTriggerStay(Collider& other) override { note("stay", other); }
-    void onTriggerExit(Collider& other) override { note("exit", other); }
+    void onTriggerStay(TriggerShape& other) override { note("stay", other); }
+    void onTriggerExit(TriggerShape& other) override { note("exit", other); }
 };
 
 using Lines = std::vector<std::string>;
@@ -187,7 +187,7 @@ TEST_F(TriggerTest, ColliderOnAChildAlsoReachesTheBodysObject)
 // Hides itself when something enters.
 class HideOnEnter : public Script {
 public:
-    void onTriggerEnter(Collider&) override { gameObject().setActive(false); }
+    void onTriggerEnter(TriggerShape&) override { gameObject().setActive(false); }
 };
 
 TEST_F(TriggerTest, VolumeThatHidesItselfOnEntryFiresOnce)
@@ -214,7 +214,7 @@ TEST_F(TriggerTest, VolumeThatHidesItselfOnEntryFiresOnce)
 class CloseOnEnter : public Script {
 public:
     int opened = 0;
-    void onTriggerEnter(Collider& other) override
+    void onTriggerEnter(TriggerShape& other) override
     {
         ++opened;
         other.gameObject().getComponentInChildren<BoxCollider>()->setEnabled(false);

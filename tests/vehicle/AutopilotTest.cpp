@@ -14,7 +14,7 @@ namespace {
 class Passenger : public Script {
 public:
     std::vector<std::string> entered;
-    void onTriggerEnter(Collider& other) override { entered.push_back(other.tag()); }
+    void onTriggerEnter(TriggerShape& other) override { entered.push_back(other.tag()); }
 };
 
 class AutopilotTest : public BusFixture {

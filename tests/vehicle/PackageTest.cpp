@@ -61,7 +61,7 @@ TEST(PackageTypes, EveryComponentIsRegisteredWithItsFields)
 class Boarding : public Script {
 public:
     int seated = 0;
-    void onTriggerEnter(Collider& other) override
+    void onTriggerEnter(TriggerShape& other) override
     {
         if (!other.compareTag("Peoples_in_Bus")) return;
         other.gameObject().setActive(false);

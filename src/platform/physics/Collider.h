@@ -16,7 +16,7 @@
 //   obj.getComponentInChildren<BoxCollider>()   (the object's own: getComponent)
 #include "platform/physics/Geometry.h"
 #include "platform/runtime/Binding.h"
-#include "platform/runtime/Component.h"
+#include "platform/runtime/TriggerShape.h"
 
 #include <string>
 #include <string_view>
@@ -29,7 +29,7 @@ namespace detail {
 struct ColRec;
 }
 
-class Collider : public Component {
+class Collider : public TriggerShape {
 public:
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool trigger);
@@ -37,10 +37,6 @@ public:
     // The rigid body this collider belongs to: the nearest body on its object
     // or an ancestor; null for static colliders.
     Rigidbody* attachedRigidbody() const;
-
-    // The tag of the collider's object, as trigger handlers read it.
-    const std::string& tag() const { return gameObject().tag(); }
-    bool compareTag(std::string_view tag) const { return gameObject().compareTag(tag); }
 
     // The collider's box in the world at the object's current pose.
     virtual Obb worldBox() const = 0;

@@ -10,8 +10,8 @@
 
 namespace bw {
 
-class Collider;  // defined by the physics module
 class ComponentType;
+class TriggerShape;
 class World;
 
 enum Hook : std::uint32_t {
@@ -46,9 +46,9 @@ public:
     virtual void onUpdate() {}
     virtual void onFixedUpdate() {}
     virtual void onLateUpdate() {}
-    virtual void onTriggerEnter(Collider& other) {}
-    virtual void onTriggerStay(Collider& other) {}
-    virtual void onTriggerExit(Collider& other) {}
+    virtual void onTriggerEnter(TriggerShape& other) {}
+    virtual void onTriggerStay(TriggerShape& other) {}
+    virtual void onTriggerExit(TriggerShape& other) {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onAppPause(bool paused) {}

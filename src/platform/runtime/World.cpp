@@ -460,7 +460,7 @@ void World::sendAppPause(bool paused)
     }
 }
 
-void World::sendTrigger(GameObject& object, Hook phase, Collider& other)
+void World::sendTrigger(GameObject& object, Hook phase, TriggerShape& other)
 {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();

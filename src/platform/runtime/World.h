@@ -135,7 +135,7 @@ public:
     void sendAppPause(bool paused);
     bool appPaused() const { return appPaused_; }
     // Delivers a trigger event to every enabled component of object.
-    void sendTrigger(GameObject& object, Hook phase, Collider& other);
+    void sendTrigger(GameObject& object, Hook phase, TriggerShape& other);
 
     // Runs fn after everything else of every frame, in the order added.
     void addFrameEndHook(std::function<void()> fn) { frameEndHooks_.push_back(std::move(fn)); }
