@@ -1,3 +1,5 @@
+// The per-bus decoration records: saving and loading them under each bus's
+// keys, and putting the chosen textures on the bus's own material.
 #include "garage/BusCustomizationManager.h"
 
 #include "core/SaveKeys.h"

@@ -1,3 +1,6 @@
+// The three customization panels: the twelve pickers, purchases and
+// advertisement requests as operations over one table of (bus, kind) sets,
+// and the stored unlocks re-applied at start.
 #include "garage/CustomizationController.h"
 
 #include "core/Ads.h"

@@ -1,3 +1,4 @@
+// Puts the garage's chosen body texture and flag on the bus a level drives.
 #include "garage/LoadCustomization.h"
 
 #include "core/SaveKeys.h"
@@ -10,7 +11,6 @@ namespace bw {
 
 void LoadCustomization::bind(Binder<LoadCustomization>& b)
 {
-    using L = LoadCustomization;
     for (int n = 0; n < 3; ++n) {
         const std::string bus = "Bus0" + std::to_string(n + 1);
         b.fieldVia("vehicleMaterial0" + std::to_string(n + 1),

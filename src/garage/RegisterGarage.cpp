@@ -1,3 +1,4 @@
+// The garage's scripts in the type registry, and its reward dispatch steps.
 #include "garage/RegisterGarage.h"
 
 #include "garage/BusCustomizationManager.h"

@@ -1,3 +1,5 @@
+// The table-driven customization screen: previews, cash purchases and the
+// rewarded-video unlock of a decoration kind, per bus record.
 #include "garage/UnifiedCustomizationManager.h"
 
 #include "core/Ads.h"

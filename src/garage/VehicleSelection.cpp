@@ -1,3 +1,5 @@
+// The bus browser: stepping through the buses, buying one with cash or a
+// rewarded advertisement, and opening the chosen bus's customization panel.
 #include "garage/VehicleSelection.h"
 
 #include "core/Ads.h"

@@ -127,7 +127,9 @@ TEST_P(DecorationBuying, TheCurrentChoiceOfTheRightBusWithEnoughCash)
         EXPECT_EQ(store().getInt(decorationKeys(bus, Kind::Body).purchaseBase + "2"), bought ? 1 : 0) << bus;
         EXPECT_EQ(d(bus, Kind::Body).lockImages[2]->activeSelf(), !bought) << bus;
     }
-    if (paid) EXPECT_EQ(cc().buses[b.bus].CustomizationPrice->text(), "Owned");
+    if (paid) {
+        EXPECT_EQ(cc().buses[b.bus].CustomizationPrice->text(), "Owned");
+    }
     // Short of cash: the three not-enough-cash panels for 2 s.
     const bool short_ = b.bus >= 0 && !paid;
     for (const auto& bus : cc().buses) EXPECT_EQ(bus.NoCoinsPanel->activeSelf(), short_);
