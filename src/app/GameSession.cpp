@@ -74,7 +74,8 @@ GameSession::GameSession(const AppOptions& options)
     store_->commitAtFrameEndsOf(*world_);
     WallClock::setCurrent(&clock_);
     try {
-        // No window front end exists yet, so the services always run headless.
+        // The services run headless in every session, the windowed one included:
+        // links are recorded and logged rather than handed to a browser.
         installServices(*world_, ServiceOptions{options.memoryMB, reachability(options.network), options.contentDir,
                                                 /*headless=*/true});
         installInput(*world_);
