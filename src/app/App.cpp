@@ -103,6 +103,7 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
     try {
         AppOptions run = options;
         if (options.freshSave) run.saveDir = freshSave.emplace().path();
+        run.openLinks = !options.headless && render::displayAvailable();
         session.emplace(run);
     } catch (const SaveDirError& e) {
         err << fmt::format("busway: --save-dir: {}\n", e.what());

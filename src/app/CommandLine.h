@@ -25,6 +25,9 @@ const char* networkSettingName(NetworkSetting network);
 
 struct AppOptions {
     bool headless = false;
+    // Links open in the desktop's browser; only a windowed run on a display
+    // sets it (App), so tests and headless runs record links instead.
+    bool openLinks = false;
     std::filesystem::path saveDir;
     int memoryMB = 0;
     NetworkSetting network = NetworkSetting::Wifi;

@@ -74,10 +74,10 @@ GameSession::GameSession(const AppOptions& options)
     store_->commitAtFrameEndsOf(*world_);
     WallClock::setCurrent(&clock_);
     try {
-        // The services run headless in every session, the windowed one included:
-        // links are recorded and logged rather than handed to a browser.
+        // Links go to the desktop's browser only in a windowed run on a display;
+        // everywhere else they are recorded and logged.
         installServices(*world_, ServiceOptions{options.memoryMB, reachability(options.network), options.contentDir,
-                                                /*headless=*/true});
+                                                /*headless=*/!options.openLinks});
         installInput(*world_);
         sdk::installSdks(*world_, options.sdk, options.saveDir);
         installPhysics(*world_);
