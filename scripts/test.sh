@@ -4,15 +4,25 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+# configure [args...]: configures a preset and makes sure it generated a
+# build; CMake can leave none without failing when the disk is full.
+configure() {
+  cmake --preset "$@" >/dev/null
+  if [ ! -s "build/$1/build.ninja" ]; then
+    echo "cmake --preset $1 generated no build/$1/build.ninja; free space here:" >&2
+    df -h . >&2
+    exit 1
+  fi
+}
 for preset in release asan; do
   echo "== $preset =="
-  cmake --preset "$preset" >/dev/null
+  configure "$preset"
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
 # The threaded tests once more under the thread sanitizer.
 echo "== tsan =="
-cmake --preset tsan >/dev/null
+configure tsan
 cmake --build --preset tsan -j "$jobs" --target tests_sdk
 ctest --preset tsan -j "$jobs"
 # Each fuzz target briefly, and the autoplay killed at random moments.
