@@ -12,7 +12,11 @@ Prints, for each figure, the median of both builds and the median of the
 per-round ratios (earlier / this: above 1 means this tree is faster or
 smaller), with the spread of those ratios, the noise a figure must exceed.
 
-    python3 bench/compare.py [--base COMMIT] [--runs N] [--filter REGEX] [--jobs N]
+With --instructions it counts instructions under callgrind instead, which a
+loaded machine does not disturb: the drive frames of each bench_city
+benchmark (City::driveFrame alone) and the whole city autoplay, once per build.
+
+    python3 bench/compare.py [--base COMMIT] [--runs N] [--filter REGEX] [--jobs N] [--instructions]
 """
 import argparse
 import json
@@ -22,6 +26,8 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -56,7 +62,7 @@ def prepare_base(commit, jobs):
     return tree
 
 
-TARGETS = ["bench_autoplay"] + [f"bench_{b}" for b in BENCHES]
+TARGETS = ["bench_autoplay", "busway"] + [f"bench_{b}" for b in BENCHES]
 
 
 def configure(tree, out):
@@ -96,18 +102,63 @@ def autoplay_figures(binary, content):
     return float(found.group(2)), float(found.group(3)), found.group(1)
 
 
+def callgrind_total(cmd, env=None, toggle=None):
+    """Instructions callgrind counts for one command (only inside `toggle` when given)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = Path(tmp) / "callgrind.out"
+        args = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"]
+        if toggle:
+            args += ["--collect-atstart=no", f"--toggle-collect={toggle}"]
+        run(args + [str(c) for c in cmd] + (["--save-dir", tmp] if cmd[0].name == "busway" else []),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        for line in out.read_text().splitlines():
+            if line.startswith("totals:") or line.startswith("summary:"):
+                return int(line.split()[1])
+    sys.exit(f"no instruction total from {cmd[0]}")
+
+
+def instructions(builds, content, pattern, jobs):
+    """Prints callgrind instruction totals of the drive frames and of the city autoplay on both builds."""
+    env = dict(os.environ, BUSWAY_BENCH_CONTENT=str(content))
+    listed = run([str(builds["this"] / "bench/city/bench_city"), "--benchmark_list_tests"],
+                 capture_output=True, text=True).stdout.split()
+    names = [n for n in listed if not pattern or re.search(pattern, n)]
+    jobs_list = []
+    for name in names:
+        for which in builds:
+            cmd = [builds[which] / "bench/city/bench_city", f"--benchmark_filter=^{re.escape(name)}$"]
+            jobs_list.append((name, which, cmd, env, "*City::driveFrame*"))
+    if not pattern or re.search(pattern, "autoplay"):
+        for which in builds:
+            cmd = [builds[which] / "src/app/busway", "--headless", "--script", SCENARIO, "--content", content]
+            jobs_list.append(("city autoplay", which, cmd, None, None))
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        totals = list(pool.map(lambda j: callgrind_total(j[2], j[3], j[4]), jobs_list))
+    counts = {}
+    for (name, which, *_), total in zip(jobs_list, totals):
+        counts.setdefault(name, {})[which] = total
+    width = max(len(n) for n in counts)
+    print(f"{'instructions':<{width}}  {'base':>14}  {'this':>14}  {'base/this':>9}")
+    for name, c in counts.items():
+        print(f"{name:<{width}}  {c['base']:>14,}  {c['this']:>14,}  {c['base'] / c['this']:>9.2f}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--base", default="215e849", help="the earlier commit (default: main when the speed work began)")
     ap.add_argument("--runs", type=int, default=11, help="paired rounds (default 11)")
     ap.add_argument("--filter", default="", help="only benchmarks matching this regular expression")
-    ap.add_argument("--jobs", type=int, default=6, help="build jobs (default 6)")
+    ap.add_argument("--jobs", type=int, default=6, help="build jobs and parallel callgrind runs (default 6)")
+    ap.add_argument("--instructions", action="store_true", help="count instructions under callgrind instead")
     args = ap.parse_args()
 
     base = prepare_base(args.base, args.jobs)
     build(ROOT, ROOT / "build/release", args.jobs)
     builds = {"base": base / "build/release", "this": ROOT / "build/release"}
     content = base / "content"
+    if args.instructions:
+        instructions(builds, content, args.filter, args.jobs)
+        return
 
     samples = {}  # figure -> {"base": [...], "this": [...]}
     units = {}
