@@ -131,6 +131,47 @@ TEST_F(TriggerTest, VolumesMovingAroundAWalkerStandingStillAreSeen)
     }
 }
 
+// A walking volume's box follows a turn, a new scale up the hierarchy and a
+// new centre or size, not only a move.
+TEST_F(TriggerTest, WalkerThatTurnsOrChangesShapeInPlaceIsSeen)
+{
+    ObjRef post = volume("Post", {2, 1, 0}, {1, 1, 1});  // x 1.5 to 2.5
+    ObjRef crowd = w.createObject("Crowd");
+    ObjRef walker = w.createObject("Walker", crowd);
+    walker->setPosition({0, 5, 0});
+    auto& body = box(walker, {0.4, 1, 6}, true);  // long along z, x -0.2 to 0.2
+    walker->addComponent<TriggerLog>();
+    steps(1);
+    walker->setPosition({0, 1, 0});
+    steps(2);
+    EXPECT_TRUE(take().empty());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Lines events;
+    };
+    const Case cases[] = {
+        {"turned across", [&] { walker->setRotation(Quat::euler(0, 90, 0)); }, {"Walker.enter(Post)"}},
+        {"turned back", [&] { walker->setRotation(Quat::identity()); }, {"Walker.exit(Post)"}},
+        {"centre moved over", [&] { body.setCenter({2, 0, 0}); }, {"Walker.enter(Post)"}},
+        {"centre back", [&] { body.setCenter({}); }, {"Walker.exit(Post)"}},
+        {"parent widened", [&] { crowd->setLocalScale({10, 1, 1}); }, {"Walker.enter(Post)"}},
+        {"parent narrowed", [&] { crowd->setLocalScale({1, 1, 1}); }, {"Walker.exit(Post)"}},
+        {"made wider", [&] { body.setSize({4, 1, 6}); }, {"Walker.enter(Post)"}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        steps(1);
+        EXPECT_EQ(take(), c.events) << c.what;
+        const Obb b = body.worldBox();
+        const Obb fresh = Obb::fromPose(walker->transformPoint(body.center()), walker->rotation(), b.half);
+        EXPECT_EQ(b.center, fresh.center) << c.what;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(b.axis[i], fresh.axis[i]) << c.what;
+    }
+    (void)post;
+}
+
 TEST_F(TriggerTest, StaticCollidersNeverMeetStaticVolumes)
 {
     volume("Zone", {0, 0, 0}, {10, 10, 10})->addComponent<TriggerLog>();

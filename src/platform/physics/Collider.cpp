@@ -5,7 +5,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace bw {
 
@@ -65,10 +67,46 @@ void BoxCollider::setCenter(const Vec3& center)
 
 Obb BoxCollider::worldBox() const
 {
+    Obb box;
+    Aabb bounds;
+    placeBox(box, bounds);
+    return box;
+}
+
+namespace {
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool sameBits(const Vec3& a, const Vec3& b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+
+}  // namespace
+
+void BoxCollider::placeBox(Obb& box, Aabb& bounds) const
+{
     const GameObject& o = gameObject();
+    const Quat q = o.rotation();
     const Vec3 s = o.lossyScale();
-    const Vec3 half{std::abs(size_.x * s.x) * 0.5, std::abs(size_.y * s.y) * 0.5, std::abs(size_.z * s.z) * 0.5};
-    return Obb::fromPose(o.transformPoint(center_), o.rotation(), half);
+    Placed::Key& k = placed_.key;
+    if (!placed_.valid || !sameBits(q.x, k.rotation.x) || !sameBits(q.y, k.rotation.y) ||
+        !sameBits(q.z, k.rotation.z) || !sameBits(q.w, k.rotation.w) || !sameBits(s, k.scale) ||
+        !sameBits(size_, k.size) || !sameBits(center_, k.center)) {
+        k = {q, s, size_, center_};
+        const Vec3 half{std::abs(size_.x * s.x) * 0.5, std::abs(size_.y * s.y) * 0.5, std::abs(size_.z * s.z) * 0.5};
+        placed_.box = Obb::fromPose({}, q, half);
+        // As transformPoint(center_) scales and rotates it before adding the position.
+        placed_.offset = q * Vec3{center_.x * s.x, center_.y * s.y, center_.z * s.z};
+        placed_.extent = placed_.box.extent();
+        placed_.valid = true;
+    }
+    box = placed_.box;
+    box.center = o.position() + placed_.offset;
+    bounds = {box.center - placed_.extent, box.center + placed_.extent};
 }
 
 }  // namespace bw

@@ -41,6 +41,12 @@ public:
     // The collider's box in the world at the object's current pose.
     virtual Obb worldBox() const = 0;
     Aabb bounds() const { return worldBox().bounds(); }
+    // worldBox() and its bounds at once (what the physics world refreshes).
+    virtual void placeBox(Obb& box, Aabb& bounds) const
+    {
+        box = worldBox();
+        bounds = box.bounds();
+    }
 
     void onEnable() override;
     void onDisable() override;
@@ -65,12 +71,28 @@ public:
     void setCenter(const Vec3& center);
 
     Obb worldBox() const override;
+    void placeBox(Obb& box, Aabb& bounds) const override;
 
     static void bind(Binder<BoxCollider>& b);
 
 private:
     Vec3 size_ = Vec3::one();
     Vec3 center_;
+
+    // What the last placed box took from the object's world rotation and
+    // scale and from size and centre, reused while those four are the same
+    // bit for bit (walkers move far more often than they turn).
+    struct Placed {
+        struct Key {
+            Quat rotation;
+            Vec3 scale, size, center;
+        } key;
+        Obb box;      // axes and half sizes (the centre is the object's)
+        Vec3 offset;  // the box centre from the object's world position
+        Vec3 extent;  // half sizes of the bounds
+        bool valid = false;
+    };
+    mutable Placed placed_;
 };
 
 }  // namespace bw

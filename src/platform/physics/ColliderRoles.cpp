@@ -83,8 +83,7 @@ void PhysicsWorld::Impl::placeSolid(ColRec& c)
 
 void PhysicsWorld::Impl::refreshBox(ColRec& c)
 {
-    c.box = c.collider->worldBox();
-    c.aabb = c.box.bounds();
+    c.collider->placeBox(c.box, c.aabb);
 }
 
 void PhysicsWorld::Impl::resolve(ColRec& c)

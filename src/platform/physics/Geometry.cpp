@@ -31,10 +31,11 @@ bool overlaps(const Obb& a, const Obb& b)
     }
     // Edge-edge axes. Parallel edges give a zero axis; the small term keeps
     // its test from reporting a separation that is not there.
+    static constexpr int next[3] = {1, 2, 0}, after[3] = {2, 0, 1};
     for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        const int i1 = next[i], i2 = after[i];
         for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const int j1 = next[j], j2 = after[j];
             double ra = ha[i1] * edgeR[i2][j] + ha[i2] * edgeR[i1][j];
             double rb = hb[j1] * edgeR[i][j2] + hb[j2] * edgeR[i][j1];
             double tv = t[i2] * r[i1][j] - t[i1] * r[i2][j];

@@ -43,7 +43,8 @@ struct Obb {
         b.half = half;
         return b;
     }
-    Aabb bounds() const
+    // Half sizes of the bounds.
+    Vec3 extent() const
     {
         Vec3 e;
         for (int i = 0; i < 3; ++i) {
@@ -52,6 +53,11 @@ struct Obb {
             e.y += std::abs(axis[i].y) * h;
             e.z += std::abs(axis[i].z) * h;
         }
+        return e;
+    }
+    Aabb bounds() const
+    {
+        const Vec3 e = extent();
         return {center - e, center + e};
     }
 };

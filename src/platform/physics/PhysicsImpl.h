@@ -87,6 +87,10 @@ struct PhysicsWorld::Impl {
     TriggerGrid grid;
     std::uint64_t stamp = 0;
     std::vector<Pair> current, previous;
+    struct EventLists {
+        std::vector<Pair> exits, enters, stays;
+    };
+    EventLists spareLists;  // sendEvents' lists, kept for their memory
     std::uint64_t steps = 0;
 
     // ---- bookkeeping and roles (ColliderRoles.cpp) ----

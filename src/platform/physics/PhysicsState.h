@@ -74,6 +74,7 @@ struct ColRec {
     // A trigger: the grid cells it is listed in (in big_ when too many).
     CellRange cells;
     bool big = false;
+    std::vector<GridCell*> listedIn;  // those cells, kept while it stays in them
     // A mover: the trigger pairs it was found in, as the volumes in the
     // cells it searched stood at grid tick queriedTick.
     struct Hit {

@@ -15,19 +15,23 @@ void TriggerGrid::touch(const ColRec& c, bool relisted)
         mark(big_);
         return;
     }
-    for (int x = c.cells.x0; x <= c.cells.x1; ++x)
-        for (int z = c.cells.z0; z <= c.cells.z1; ++z) mark(cells_[key(x, z)]);
+    for (Cell* cell : c.listedIn) mark(*cell);
 }
 
 void TriggerGrid::insert(ColRec& c)
 {
     c.cells = rangeOf(c.aabb);
     c.big = tooBig(c.cells);
+    c.listedIn.clear();
     if (c.big) {
         big_.items.push_back(&c);
     } else {
         for (int x = c.cells.x0; x <= c.cells.x1; ++x)
-            for (int z = c.cells.z0; z <= c.cells.z1; ++z) cells_[key(x, z)].items.push_back(&c);
+            for (int z = c.cells.z0; z <= c.cells.z1; ++z) {
+                Cell& cell = cells_[key(x, z)];
+                cell.items.push_back(&c);
+                c.listedIn.push_back(&cell);
+            }
     }
     touch(c, true);
 }
@@ -37,15 +41,12 @@ void TriggerGrid::remove(ColRec& c)
     if (c.big) {
         std::erase(big_.items, &c);
     } else {
-        for (int x = c.cells.x0; x <= c.cells.x1; ++x)
-            for (int z = c.cells.z0; z <= c.cells.z1; ++z) {
-                auto it = cells_.find(key(x, z));
-                if (it != cells_.end()) std::erase(it->second.items, &c);
-            }
+        for (Cell* cell : c.listedIn) std::erase(cell->items, &c);
     }
     touch(c, true);
     c.cells = {};
     c.big = false;
+    c.listedIn.clear();
 }
 
 void TriggerGrid::update(ColRec& c)

@@ -27,14 +27,20 @@ struct GridCell {
 
 class TriggerGrid {
 public:
-    static constexpr double kCell = 16.0;
+    static constexpr double kCell = 8.0;
     static constexpr long long kMaxCells = 1024;
 
+    // floor(v / kCell) clamped to +-1e9, NaN giving 0: truncation stepped
+    // down below zero, which is the same integer without a libm call.
     static int cellOf(double v)
     {
-        const double c = std::floor(v / kCell);
-        if (std::isnan(c)) return 0;  // never cast NaN to a cell
-        return static_cast<int>(std::clamp(c, -1.0e9, 1.0e9));
+        const double q = v / kCell;
+        if (std::abs(q) < 1.0e9) {
+            const int t = static_cast<int>(q);
+            return static_cast<double>(t) > q ? t - 1 : t;
+        }
+        if (std::isnan(q)) return 0;  // never cast NaN to a cell
+        return q < 0 ? -1000000000 : 1000000000;
     }
     static std::uint64_t key(int x, int z)
     {

@@ -41,7 +41,8 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
 
 void PhysicsWorld::Impl::query(ColRec& m)
 {
-    const CellRange r = TriggerGrid::rangeOf(m.aabb);
+    // A trigger's own cells are those of the same box.
+    const CellRange r = m.role == ColliderRole::Trigger ? m.cells : TriggerGrid::rangeOf(m.aabb);
     const bool sameCells = m.candidatesTick != 0 && r == m.queryCells;
     if (!m.changed && m.queriedTick != 0 && sameCells && !grid.touchedSince(r, m.searched, m.queriedTick)) return;
     m.hits.clear();
@@ -103,8 +104,13 @@ void PhysicsWorld::Impl::deliver(Hook phase, const Pair& p)
 
 void PhysicsWorld::Impl::sendEvents()
 {
-    // Merge the two sorted lists into exits, enters and stays.
-    std::vector<Pair> exits, enters, stays;
+    // Merge the two sorted lists into exits, enters and stays (the lists
+    // of the last step, emptied, so that a step allocates nothing).
+    EventLists lists = std::move(spareLists);
+    auto& [exits, enters, stays] = lists;
+    exits.clear();
+    enters.clear();
+    stays.clear();
     std::size_t i = 0, j = 0;
     while (i < previous.size() || j < current.size()) {
         if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
@@ -121,6 +127,7 @@ void PhysicsWorld::Impl::sendEvents()
     for (const Pair& p : exits) deliver(HookTriggerExit, p);
     for (const Pair& p : enters) deliver(HookTriggerEnter, p);
     for (const Pair& p : stays) deliver(HookTriggerStay, p);
+    spareLists = std::move(lists);
 }
 
 }  // namespace bw
