@@ -51,7 +51,12 @@ public:
 // The solids around one place, gathered once for many short rays there
 // (a vehicle's wheels, every step).
 struct RayNeighbourhood {
-    std::vector<const btCollisionObject*> objects;
+    RayNeighbourhood();
+    ~RayNeighbourhood();
+    // One solid box: its world frame and that frame's inverse, worked out at
+    // the gather for all the rays after it.
+    struct Box;
+    std::vector<Box> boxes;
 };
 
 struct RaycastHit {

@@ -6,6 +6,17 @@ namespace bw {
 
 using namespace detail;
 
+struct RayNeighbourhood::Box {
+    btTransform frame;
+    btTransform inverse;
+    btVector3 half;  // half extents, margin included
+    const btCollisionObject* object;
+    int child;  // the compound's child, or -1
+};
+
+RayNeighbourhood::RayNeighbourhood() = default;
+RayNeighbourhood::~RayNeighbourhood() = default;
+
 namespace {
 
 // Exact ray against a box centred on the origin of its frame; the ray is
@@ -42,6 +53,24 @@ bool rayBox(const btVector3& from, const btVector3& d, const btVector3& half, do
     return true;
 }
 
+// Calls fn with each box of obj's shape (a box, or a compound of boxes), in the shape's order.
+template <typename F>
+void forEachBox(const btCollisionObject* obj, F&& fn)
+{
+    const btCollisionShape* shape = obj->getCollisionShape();
+    const btTransform& t = obj->getWorldTransform();
+    auto box = [&](const btTransform& frame, const btCollisionShape* s, int index) {
+        fn(RayNeighbourhood::Box{frame, frame.inverse(), static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), obj, index});
+    };
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        box(t, shape, -1);
+    } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int k = 0; k < compound->getNumChildShapes(); ++k)
+            box(t * compound->getChildTransform(k), compound->getChildShape(k), k);
+    }
+}
+
 struct Ray {
     Ray(const Vec3& a, const Vec3& b) : from(toBt(a)), delta(toBt(b - a)) {}
     btVector3 from, delta;
@@ -50,30 +79,20 @@ struct Ray {
     const btCollisionObject* object = nullptr;
     int child = -1;
 
-    void testBox(const btTransform& t, const btBoxShape& box, const btCollisionObject* obj, int index)
+    void testBox(const RayNeighbourhood::Box& b)
     {
-        const btTransform inv = t.inverse();
         double th;
         btVector3 n;
-        if (rayBox(inv * from, inv.getBasis() * delta, box.getHalfExtentsWithMargin(), th, n) && th < best) {
+        if (rayBox(b.inverse * from, b.inverse.getBasis() * delta, b.half, th, n) && th < best) {
             best = th;
-            normal = t.getBasis() * n;
-            object = obj;
-            child = index;
+            normal = b.frame.getBasis() * n;
+            object = b.object;
+            child = b.child;
         }
     }
     void test(const btCollisionObject* obj)
     {
-        const btCollisionShape* shape = obj->getCollisionShape();
-        const btTransform& t = obj->getWorldTransform();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            testBox(t, *static_cast<const btBoxShape*>(shape), obj, -1);
-        } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-            const auto* compound = static_cast<const btCompoundShape*>(shape);
-            for (int k = 0; k < compound->getNumChildShapes(); ++k)
-                testBox(t * compound->getChildTransform(k),
-                        *static_cast<const btBoxShape*>(compound->getChildShape(k)), obj, k);
-        }
+        forEachBox(obj, [&](const RayNeighbourhood::Box& b) { testBox(b); });
     }
 };
 
@@ -108,7 +127,9 @@ struct GatherCallback : btBroadphaseAabbCallback {
     GatherCallback(RayNeighbourhood& o, const btCollisionObject* ig) : out(o), ignore(ig) {}
     bool process(const btBroadphaseProxy* proxy) override
     {
-        if (solidProxy(proxy, ignore)) out.objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (solidProxy(proxy, ignore))
+            forEachBox(static_cast<const btCollisionObject*>(proxy->m_clientObject),
+                       [&](const RayNeighbourhood::Box& b) { out.boxes.push_back(b); });
         return true;
     }
 };
@@ -160,7 +181,7 @@ void PhysicsWorld::gather(const Aabb& region, RayNeighbourhood& out, const Rigid
 {
     Impl& m = *impl_;
     m.freshen(region);
-    out.objects.clear();
+    out.boxes.clear();
     GatherCallback cb(out, Impl::bodyObject(ignore));
     m.broadphase.aabbTest(toBt(region.min), toBt(region.max), cb);
 }
@@ -168,7 +189,7 @@ void PhysicsWorld::gather(const Aabb& region, RayNeighbourhood& out, const Rigid
 bool PhysicsWorld::raycast(const Vec3& from, const Vec3& to, const RayNeighbourhood& near, RaycastHit* hit) const
 {
     Ray ray(from, to);
-    for (const btCollisionObject* o : near.objects) ray.test(o);
+    for (const RayNeighbourhood::Box& b : near.boxes) ray.testBox(b);
     return report(ray, hit);
 }
 

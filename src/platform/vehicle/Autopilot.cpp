@@ -91,11 +91,12 @@ void Autopilot::onFixedUpdate()
     VehicleController* vc = vehicle();
     const WaypointPath* route = route_.tryGet();
     if (vc == nullptr) return;
-    if (!engaged_ || route == nullptr || route->length() <= 0) {
+    // Taken once: each look at the route checks its waypoints for moves.
+    const PathCurve* path = engaged_ && route != nullptr ? &route->curve() : nullptr;
+    if (path == nullptr || path->length() <= 0) {
         vc->clearAutopilotInput();
         return;
     }
-    const PathCurve* path = &route->curve();
     const GameObject& bus = gameObject();
     const Vec3 pos = bus.position();
     if (!placed_ || vc->rigidbody().teleports() != teleports_ || distance(pos, lastPosition_) > kJump) {

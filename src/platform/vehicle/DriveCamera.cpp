@@ -7,6 +7,7 @@
 #include "platform/vehicle/VehicleController.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -92,6 +93,17 @@ void DriveCamera::setView(int view)
     currentView = view;
 }
 
+double DriveCamera::followDecay(double dt)
+{
+    const double rate = -std::max(followSharpness, 0.0) * dt;
+    if (!decayValid_ || std::bit_cast<std::uint64_t>(rate) != std::bit_cast<std::uint64_t>(decayRate_)) {
+        decayValid_ = true;
+        decayRate_ = rate;
+        decay_ = std::exp(rate);
+    }
+    return decay_;
+}
+
 void DriveCamera::onLateUpdate()
 {
     const VehicleController* vc = target.tryGet();
@@ -111,12 +123,15 @@ void DriveCamera::onLateUpdate()
 
     switch (view) {
     case ChaseView: {
-        const double follow = jump ? 1.0 : 1.0 - std::exp(-std::max(followSharpness, 0.0) * dt);
+        const double follow = jump ? 1.0 : 1.0 - followDecay(dt);
         chaseYaw_ = jump ? yaw : chaseYaw_ + wrap180(yaw - chaseYaw_) * follow;
-        const Quat heading = Quat::euler(0, chaseYaw_, 0);
+        // Quat::euler(0, chaseYaw_, 0) and Quat::euler(chasePitch, chaseYaw_, 0), sharing the yaw's turn.
+        const Quat& yawTurn = chaseYawTurn_.at(chaseYaw_);
+        const Quat& noRoll = noRoll_.at(0);
+        const Quat heading = yawTurn * noPitch_.at(0) * noRoll;
         const Vec3 wanted = busPos - heading * Vec3::forward() * chaseDistance + Vec3::up() * chaseHeight;
         chasePos_ = jump ? wanted : chasePos_ + (wanted - chasePos_) * follow;
-        rig.setPose(chasePos_, Quat::euler(chasePitch, chaseYaw_, 0));
+        rig.setPose(chasePos_, yawTurn * pitchTurn_.at(chasePitch) * noRoll);
         fieldOfView_ = minFieldOfView + (maxFieldOfView - minFieldOfView) * speedShare;
         break;
     }

@@ -18,6 +18,7 @@
 #include "platform/runtime/Binding.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
+#include "platform/vehicle/TurnCache.h"
 
 namespace bw {
 
@@ -71,6 +72,9 @@ public:
     static void bind(Binder<DriveCamera>& b);
 
 private:
+    // exp(-followSharpness * dt), kept while the two stay the same (frames mostly share one dt).
+    double followDecay(double dt);
+
     CompRef<Camera> camera_;
     bool snap_ = true;
     int shownView_ = -1;
@@ -78,6 +82,14 @@ private:
     double orbit_ = 0;
     Vec3 chasePos_;
     double chaseYaw_ = 0;
+    // The chase view's turns: yaw, pitch and the fixed zero turns of its Euler rotation.
+    TurnCache chaseYawTurn_{Vec3::up()};
+    TurnCache pitchTurn_{Vec3::right()};
+    TurnCache noPitch_{Vec3::right()};
+    TurnCache noRoll_{Vec3::forward()};
+    bool decayValid_ = false;
+    double decayRate_ = 0;
+    double decay_ = 1;
     Vec3 fixedSpot_;
 };
 

@@ -282,13 +282,14 @@ void VehicleController::onLateUpdate()
     GameObject& self = gameObject();
     const Quat rot = self.rotation();
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
-        GameObject* model = wheels_[i].model.tryGet();
+        Wheel& w = wheels_[i];
+        GameObject* model = w.model.tryGet();
         if (model == nullptr) continue;
         const int k = static_cast<int>(i);
         const Vec3 connection = vehicle_->connection(k) + com_;
         const Vec3 centre = connection - Vec3{0, vehicle_->suspensionLength(k), 0};
-        const Quat local = Quat::angleAxis(wheels_[i].front ? steerAngle_ : 0.0, Vec3::up()) *
-                           Quat::angleAxis(vehicle_->rotation(k) / kDegToRad, Vec3::right()) * wheels_[i].restRot;
+        const Quat local = (w.front ? frontSteer_ : rearSteer_).at(w.front ? steerAngle_ : 0.0) *
+                           w.spin.at(vehicle_->rotation(k) / kDegToRad) * w.restRot;
         model->setPose(self.transformPoint(centre), rot * local);
     }
 }

@@ -25,6 +25,7 @@
 #include "platform/runtime/Binding.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
+#include "platform/vehicle/TurnCache.h"
 
 #include <memory>
 #include <vector>
@@ -129,6 +130,7 @@ private:
         Vec3 rest;     // wheel centre at rest, object frame
         Quat restRot;  // model's rotation relative to the bus
         bool front;
+        TurnCache spin{Vec3::right()};  // the model's turn about its axle
     };
 
     // The object's Rigidbody, looked up once found (components stay as long as their object).
@@ -146,6 +148,9 @@ private:
     std::uint64_t teleports_ = 0;
     std::uint64_t shapeRevision_ = 0;
     double steerAngle_ = 0;
+    // The wheel models' steering turns (the rear wheels' stays at 0).
+    TurnCache frontSteer_{Vec3::up()};
+    TurnCache rearSteer_{Vec3::up()};
     double buttonSteer_ = 0;
     DriveInput applied_;
     DriveInput autopilot_;
