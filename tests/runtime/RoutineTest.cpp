@@ -159,6 +159,27 @@ TEST_F(Routines, GameTimeWaitsNeverDrift)
     }
 }
 
+TEST_F(Routines, ALaterShorterWaitIsNotHeldBackByTheWaitsBeforeIt)
+{
+    // Frames with nothing due skip the scan; a routine started meanwhile, or
+    // one whose earlier wait was stopped, still wakes at its own time.
+    Timer& other = obj->addComponent<Timer>();
+    t->startRoutine("long", t->chained(1, 10.0));
+    other.startRoutine("stopped", other.chained(1, 0.5));
+    frames(10);
+    other.stopRoutine("stopped");
+    frames(20);
+    other.startRoutine("short", other.chained(1, 1.0));
+    const std::uint64_t start = w.time().frameCount();
+    t->startRoutine("next", t->frameWaits());
+    frames(70);
+    ASSERT_EQ(other.marks.size(), 3u) << "the stopped routine's start, the short one's start and its end";
+    EXPECT_EQ(other.marks[2] - start, 60u);
+    ASSERT_EQ(t->marks.size(), 3u) << "the long wait's start, then both frame waits, in the frame after the start";
+    EXPECT_EQ(t->marks[1], start + 1);
+    EXPECT_EQ(t->marks[2], start + 1);
+}
+
 TEST_F(Routines, TimeScaleZeroStallsGameTimeButNotRealTime)
 {
     t->startRoutine("game", t->chained(1, 1.0));

@@ -4,6 +4,7 @@
 #include "platform/runtime/World.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace bw {
@@ -55,13 +56,40 @@ bool World::resume(RoutineEntry& e)
         e.dead = true;
     }
     if (e.routine.done()) e.dead = true;
-    if (e.dead) e.routine.reset();
+    if (e.dead) {
+        e.routine.reset();
+        routinesEnded_ = true;
+    } else {
+        noteWait(p);
+    }
     return !e.dead;
+}
+
+void World::noteWait(const Routine::promise_type& p)
+{
+    switch (p.waitKind) {
+    case WaitKind::NextFrame: waits_.nextFrame = true; break;
+    case WaitKind::GameTime: waits_.gameTime = std::min(waits_.gameTime, p.waitUntil); break;
+    case WaitKind::RealTime: waits_.realTime = std::min(waits_.realTime, p.waitUntil); break;
+    case WaitKind::EndOfFrame: waits_.endOfFrame = true; break;
+    default: break;
+    }
 }
 
 void World::resumeRoutines(bool endOfFramePhase)
 {
     const GameTime& t = time_;
+    // Nothing can be ready before the soonest wait noted since the last scan.
+    if (endOfFramePhase) {
+        if (!waits_.endOfFrame) return;
+        waits_.endOfFrame = false;
+    } else {
+        if (!waits_.nextFrame && t.time_ < waits_.gameTime - GameTime::kEpsilon &&
+            t.realtime_ < waits_.realTime - GameTime::kEpsilon)
+            return;
+        waits_.nextFrame = false;
+        waits_.gameTime = waits_.realTime = std::numeric_limits<double>::infinity();
+    }
     const std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *routines_[i];
@@ -78,7 +106,10 @@ void World::resumeRoutines(bool endOfFramePhase)
             default: break;
             }
         }
-        if (ready) resume(e);
+        if (ready)
+            resume(e);
+        else
+            noteWait(p);
     }
 }
 
@@ -87,6 +118,7 @@ void World::stopRoutines(const Component& owner, std::string_view name)
     for (auto& e : routines_) {
         if (e->owner != &owner || e->dead || (!name.empty() && e->name != name)) continue;
         e->dead = true;
+        routinesEnded_ = true;
         if (!e->running) e->routine.reset();  // a running one is freed once it suspends
     }
 }
@@ -136,13 +168,14 @@ void World::runInvokes()
         if (e.dead) continue;
         if (e.owner->destroyed_) {
             e.dead = true;
+            invokesEnded_ = true;
             continue;
         }
         if (time_.time_ < e.due - GameTime::kEpsilon) continue;
         if (e.repeatRate > 0)
             e.due += e.repeatRate;
         else
-            e.dead = true;
+            e.dead = true, invokesEnded_ = true;
         // Copy: the call may cancel or add delayed calls.
         std::function<void()> fn = e.fn;
         Component* owner = e.owner;
@@ -153,7 +186,7 @@ void World::runInvokes()
 void World::cancelInvoke(const Component& owner, std::string_view name)
 {
     for (auto& e : invokes_)
-        if (e->owner == &owner && (name.empty() || e->name == name)) e->dead = true;
+        if (e->owner == &owner && (name.empty() || e->name == name)) e->dead = invokesEnded_ = true;
 }
 
 bool World::isInvoking(const Component& owner, std::string_view name) const

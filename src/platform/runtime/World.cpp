@@ -352,8 +352,14 @@ void World::compact()
         eraseIf(batch_, dead);
         componentsDirty_ = false;
     }
-    eraseIf(routines_, [](const auto& r) { return r->dead && !r->running; });
-    eraseIf(invokes_, [](const auto& e) { return e->dead; });
+    if (routinesEnded_) {
+        eraseIf(routines_, [](const auto& r) { return r->dead && !r->running; });
+        routinesEnded_ = std::any_of(routines_.begin(), routines_.end(), [](const auto& r) { return r->dead; });
+    }
+    if (invokesEnded_) {
+        eraseIf(invokes_, [](const auto& e) { return e->dead; });
+        invokesEnded_ = false;
+    }
     graveyard_.clear();
 }
 
