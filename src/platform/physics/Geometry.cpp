@@ -32,8 +32,10 @@ bool overlaps(const Obb& a, const Obb& b)
     // Edge-edge axes. Parallel edges give a zero axis; the small term keeps
     // its test from reporting a separation that is not there.
     static constexpr int next[3] = {1, 2, 0}, after[3] = {2, 0, 1};
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
         const int i1 = next[i], i2 = after[i];
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j) {
             const int j1 = next[j], j2 = after[j];
             double ra = ha[i1] * edgeR[i2][j] + ha[i2] * edgeR[i1][j];

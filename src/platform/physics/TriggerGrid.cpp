@@ -51,7 +51,7 @@ void TriggerGrid::remove(ColRec& c)
 
 void TriggerGrid::update(ColRec& c)
 {
-    if (rangeOf(c.aabb) == c.cells) {
+    if (hasRange(c.aabb, c.cells)) {
         touch(c, false);
         return;
     }

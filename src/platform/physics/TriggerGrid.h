@@ -50,6 +50,17 @@ public:
     {
         return {cellOf(box.min.x), cellOf(box.min.z), cellOf(box.max.x), cellOf(box.max.z)};
     }
+    // Whether rangeOf(box) is r, cheaply where each bound lies in r's cell
+    // unclamped (c <= v / kCell < c + 1 is floor(v / kCell) == c).
+    static bool hasRange(const Aabb& box, const CellRange& r)
+    {
+        auto in = [](double v, int c) {
+            const double q = v / kCell;
+            return q >= c && q < c + 1.0;
+        };
+        if (in(box.min.x, r.x0) && in(box.min.z, r.z0) && in(box.max.x, r.x1) && in(box.max.z, r.z1)) return true;
+        return rangeOf(box) == r;
+    }
 
     void insert(ColRec& c);
     void remove(ColRec& c);
