@@ -175,7 +175,9 @@ TEST_F(SceneLoaderTest, NestingTooDeepIsRefusedAtItsLine)
     for (int i = 0; i < 50'000; ++i) objects += "\n" R"({"name": "A", "children": [)";
     std::string value = R"({"objects": [{"name": "A", "components": [{"type": "Gauge", "steps":)";
     value += "\n" + std::string(100'000, '[');
-    for (const std::string& text : {objects, value}) {
+    // Too deep further on than a syntax error: still refused for the nesting.
+    const std::string brokenFirst = R"({"objects": [{"name": "A",, "x": )" + std::string(300, '[');
+    for (const std::string& text : {objects, value, brokenFirst}) {
         try {
             loadText(text);
             ADD_FAILURE() << "no error";

@@ -31,9 +31,10 @@ std::string syntaxError(std::string_view text, std::size_t byte, const std::stri
     return fmt::format("{}:{}:{}: {}", shownAs, line, column, reason);
 }
 
-// Lists and objects nested deeper than this are refused before parsing: the
-// scene's own objects nest a dozen levels, and far deeper values would run
-// the code that walks them (loading, error messages) off the stack.
+// Lists and objects nested deeper than this are refused, the parse stopping
+// at the first: the scene's own objects nest a dozen levels, and far deeper
+// values would run the code that walks them (loading, error messages) off
+// the stack.
 constexpr int kMaxJsonDepth = 256;
 
 void checkNesting(std::string_view text, const std::string& shownAs)
@@ -197,6 +198,8 @@ bool SceneReader::scalar(json v)
 
 bool SceneReader::open(bool array)
 {
+    // Too deep: the parse stops here, and the nesting check places the error.
+    if (stack_.size() > static_cast<std::size_t>(kMaxJsonDepth)) return false;
     Frame& f = stack_.back();
     Frame next{Kind::Value};
     if (f.kind == Kind::Start && !array) {
@@ -292,10 +295,14 @@ std::shared_ptr<const SceneFile> SceneFile::readCached(const std::filesystem::pa
 
 SceneFile SceneFile::parse(std::string_view text, std::string shownAs)
 {
-    checkNesting(text, shownAs);
+    // Nesting is checked only when the parse stops: the reader stops where
+    // lists and objects nest too deep, and a text that nests too deep is
+    // refused for that before any syntax error in it.
     SceneReader reader;
-    if (!json::sax_parse(text.begin(), text.end(), &reader))
+    if (!json::sax_parse(text.begin(), text.end(), &reader)) {
+        checkNesting(text, shownAs);
         throw SceneError(syntaxError(text, reader.errorByte, reader.errorText, shownAs));
+    }
     if (!reader.topProblem.empty()) throw SceneError(shownAs + ": " + reader.topProblem);
     if (!reader.sawObjects()) throw SceneError(shownAs + ": no \"objects\" list");
 
