@@ -81,11 +81,6 @@ void PhysicsWorld::Impl::placeSolid(ColRec& c)
     c.object3d->setWorldTransform(btTransform(basis, toBt(c.box.center)));
 }
 
-void PhysicsWorld::Impl::refreshBox(ColRec& c)
-{
-    c.collider->placeBox(c.box, c.aabb);
-}
-
 void PhysicsWorld::Impl::resolve(ColRec& c)
 {
     c.queued = false;

@@ -101,7 +101,7 @@ struct PhysicsWorld::Impl {
     void leaveRole(ColRec& c);
     void addSolidObject(ColRec& c);
     void placeSolid(ColRec& c);
-    void refreshBox(ColRec& c);
+    void refreshBox(ColRec& c) { c.collider->placeBox(c.box, c.aabb); }
     void resolve(ColRec& c);
     void resolveStructure();
 

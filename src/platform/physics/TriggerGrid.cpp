@@ -4,20 +4,6 @@
 
 namespace bw::detail {
 
-void TriggerGrid::touch(const ColRec& c, bool relisted)
-{
-    ++tick_;
-    auto mark = [&](Cell& cell) {
-        cell.touched = tick_;
-        if (relisted) cell.listed = tick_;
-    };
-    if (c.big) {
-        mark(big_);
-        return;
-    }
-    for (Cell* cell : c.listedIn) mark(*cell);
-}
-
 void TriggerGrid::insert(ColRec& c)
 {
     c.cells = rangeOf(c.aabb);
@@ -49,12 +35,8 @@ void TriggerGrid::remove(ColRec& c)
     c.listedIn.clear();
 }
 
-void TriggerGrid::update(ColRec& c)
+void TriggerGrid::relist(ColRec& c)
 {
-    if (hasRange(c.aabb, c.cells)) {
-        touch(c, false);
-        return;
-    }
     remove(c);
     insert(c);
 }

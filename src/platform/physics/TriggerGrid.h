@@ -66,7 +66,13 @@ public:
     void remove(ColRec& c);
     // After c's box changed: moves it to the cells of its new bounds and
     // touches the cells it left, entered or moved in.
-    void update(ColRec& c);
+    void update(ColRec& c)
+    {
+        if (hasRange(c.aabb, c.cells))
+            touch(c, false);
+        else
+            relist(c);
+    }
 
     // The tick of the latest change; a search notes it.
     std::uint64_t now() const { return tick_; }
@@ -119,7 +125,21 @@ private:
         return static_cast<long long>(r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1) > kMaxCells;
     }
     // Touches the cells c is listed in (and their lists too when `relisted`).
-    void touch(const ColRec& c, bool relisted);
+    void touch(const ColRec& c, bool relisted)
+    {
+        ++tick_;
+        auto mark = [&](Cell& cell) {
+            cell.touched = tick_;
+            if (relisted) cell.listed = tick_;
+        };
+        if (c.big) {
+            mark(big_);
+            return;
+        }
+        for (Cell* cell : c.listedIn) mark(*cell);
+    }
+    // Moves c to the cells of its bounds.
+    void relist(ColRec& c);
     std::uint64_t latest(const CellRange& r, const std::vector<const GridCell*>& cells, std::uint64_t Cell::*field) const
     {
         std::uint64_t t = big_.*field;
