@@ -156,7 +156,9 @@ private:
         if (spec.notAnObject) fail(place(), "expected an object, found " + jsonTypeName(*spec.notAnObject));
         const json* nameValue = spec.find("name");
         if (nameValue == nullptr) fail(place(), "missing 'name'");
-        const std::string& name = text(*nameValue, "name", place());
+        // The place is named only in an error: formatting it for every object would cost more than the rest.
+        const std::string& name =
+            nameValue->is_string() ? nameValue->get_ref<const std::string&>() : text(*nameValue, "name", place());
         if (name.empty()) fail(place(), "'name' is empty");
         if (name.find('/') != std::string::npos) fail(place(), "name '" + name + "' contains '/'");
 
@@ -222,7 +224,8 @@ private:
             fail(path, fmt::format("{}: expected an object, found {}", place(), jsonTypeName(*spec.notAnObject)));
         const json* typeValue = spec.find("type");
         if (typeValue == nullptr) fail(path, place() + ": missing 'type'");
-        const std::string& typeName = text(*typeValue, place() + ".type", path);
+        const std::string& typeName =
+            typeValue->is_string() ? typeValue->get_ref<const std::string&>() : text(*typeValue, place() + ".type", path);
         const ComponentType* type = TypeRegistry::get().find(typeName);
         if (type == nullptr) fail(path, fmt::format("{}: unknown component class '{}'", place(), typeName));
         if (!spec.duplicateKey.empty()) fail(path, typeName + ": key '" + spec.duplicateKey + "' is given twice");
