@@ -129,7 +129,7 @@ void Autopilot::onFixedUpdate()
     const double wheelbase = std::max(vc->frontAxleZ() - vc->rearAxleZ(), 0.5);
     const double wheelAngle = std::atan(2.0 * wheelbase * std::sin(alpha) / reach) * kRadToDeg;
     DriveInput in;
-    in.steer = std::clamp(wheelAngle / std::max(vc->steerLimit(), 1.0), -1.0, 1.0);
+    in.steer = std::clamp(wheelAngle / std::max(vc->steerLimitAt(v), 1.0), -1.0, 1.0);
 
     // Speed: the lowest the road ahead allows.
     double target = std::min(cruiseSpeed, vc->maxSpeed) / 3.6;

@@ -85,7 +85,12 @@ double VehicleController::forwardSpeed() const
 
 double VehicleController::steerLimit() const
 {
-    const double t = std::clamp(std::abs(forwardSpeed()) / (80 / 3.6), 0.0, 1.0);
+    return steerLimitAt(forwardSpeed());
+}
+
+double VehicleController::steerLimitAt(double speed) const
+{
+    const double t = std::clamp(std::abs(speed) / (80 / 3.6), 0.0, 1.0);
     return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
 }
 
@@ -223,8 +228,9 @@ void VehicleController::beforePhysicsStep(double dt)
     const Vec3 vel = vehicle_->chassisVelocity();
     const double v = vel.dot(fwd);
 
-    // Steering: toward the asked angle at the wheels' turning speed.
-    const double target = std::clamp(in.steer, -1.0, 1.0) * steerLimit();
+    // Steering: toward the asked angle at the wheels' turning speed. (v is
+    // forwardSpeed(): the physics step has applied any velocity set on the body.)
+    const double target = std::clamp(in.steer, -1.0, 1.0) * steerLimitAt(v);
     const double turn = std::max(steerSpeed, 0.0) * dt;
     steerAngle_ = target > steerAngle_ ? std::min(target, steerAngle_ + turn) : std::max(target, steerAngle_ - turn);
 

@@ -103,6 +103,7 @@ public:
     // the steering allows at the current speed.
     double steerAngle() const { return steerAngle_; }
     double steerLimit() const;
+    double steerLimitAt(double forwardSpeed) const;  // the same, for a speed already read
     // Axles in the object's frame, along z.
     double frontAxleZ() const { return frontZ_; }
     double rearAxleZ() const { return rearZ_; }
