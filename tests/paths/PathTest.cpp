@@ -139,6 +139,44 @@ TEST_F(PathTest, WalkerWalksAtItsSpeedFacingItsWayAndStopsAtTheEnd)
     EXPECT_DOUBLE_EQ(f.distance(), 12);
 }
 
+// What a walker keeps from frame to frame (its place on the curve, its last
+// turn) gives way when the path is reshaped or re-spaced or its parent turns.
+TEST_F(PathTest, WalkerFollowsAPathReshapedUnderItAndAParentThatTurns)
+{
+    ObjRef crowd = w.createObject("Crowd");
+    ObjRef loop = w.createObject("Loop");
+    auto& path = loop->addComponent<WaypointPath>();
+    path.points = List<Vec3>{{0, 0, 0}, {0, 0, 10}};
+    path.smooth = false;
+    auto& f = walker(path, 2);
+    f.turnSpeed = 0;
+    GameObject& o = f.gameObject();
+    o.setParent(crowd);
+    frames(26);  // 1 m along
+    auto onCurve = [&] {
+        Vec3 point, direction;
+        path.curve().placeAt(f.distance(), point, direction);
+        return distance(o.position(), point);
+    };
+    EXPECT_NEAR(onCurve(), 0, 1e-12);
+
+    path.points = List<Vec3>{{0, 0, 0}, {10, 0, 0}};
+    path.rebake();
+    frames(1);
+    EXPECT_NEAR(onCurve(), 0, 1e-12);
+    EXPECT_LT(angleBetween(o.rotation(), Quat::euler(0, 90, 0)), 1e-9);
+
+    const auto revision = path.revision();
+    path.spacing = 0.25;
+    EXPECT_GT(path.revision(), revision);
+    EXPECT_EQ(path.curve().samples.size(), 41u);
+
+    crowd->setEulerAngles({0, 30, 0});
+    frames(1);
+    EXPECT_NEAR(onCurve(), 0, 1e-12);
+    EXPECT_LT(angleBetween(o.rotation(), Quat::euler(0, 90, 0)), 1e-9);
+}
+
 TEST_F(PathTest, DisablingStopsItWhereItIsAndANewPathStartsOver)
 {
     auto& road = pathThrough("Road", {{0, 0, 0}, {0, 0, 100}}, false);

@@ -303,7 +303,8 @@ ChainPose chainPose(const GameObject& o)
 }
 
 // Kept world poses equal, to the bit, what the chain gives after any change
-// above them; an object's world pose version moves exactly when its pose may.
+// above them; an object's world pose version moves exactly when its pose may,
+// and its rotation version when its rotation or scale may.
 TEST_F(Lifecycle, KeptWorldPosesFollowEveryChangeAboveThem)
 {
     ObjRef root = w.createObject("Root");
@@ -321,29 +322,37 @@ TEST_F(Lifecycle, KeptWorldPosesFollowEveryChangeAboveThem)
         const char* change;
         std::function<void()> apply;
         bool leafMoves;
+        bool leafTurns;  // or changes scale
     };
     const Case cases[] = {
-        {"root moves", [&] { root->setPosition({8, 0, 1}); }, true},
-        {"mid turns", [&] { mid->setLocalRotation(Quat::euler({0, -75, 12})); }, true},
-        {"mid grows", [&] { mid->setLocalScale({2, 0.5, 3}); }, true},
-        {"root shrinks", [&] { root->setLocalScale({0.25, 1, 0.5}); }, true},
-        {"a sibling moves", [&] { aside->setPosition({100, 100, 100}); }, false},
-        {"an unrelated root moves", [&] { other->setEulerAngles({0, 45, 0}); }, false},
-        {"leaf changes parent, keeping its world pose", [&] { leaf->setParent(other); }, true},
-        {"leaf's new parent moves", [&] { other->setPosition({-41, 2, 9}); }, true},
-        {"its old parent moves", [&] { mid->setPosition({0, 0, 0}); }, false},
-        {"leaf goes back, keeping its local pose", [&] { leaf->setParent(mid, false); }, true},
-        {"leaf sets its world pose", [&] { leaf->setPose({5, 5, 5}, Quat::euler({0, 90, 0})); }, true},
+        {"root moves", [&] { root->setPosition({8, 0, 1}); }, true, false},
+        {"mid turns", [&] { mid->setLocalRotation(Quat::euler({0, -75, 12})); }, true, true},
+        {"mid moves, then root turns", [&] { mid->setLocalPosition({1, 2, 3}); root->setEulerAngles({0, 10, 0}); },
+         true, true},
+        {"root turns, then mid moves", [&] { root->setEulerAngles({5, 0, 0}); mid->setLocalPosition({0, 1, 0}); },
+         true, true},
+        {"mid grows", [&] { mid->setLocalScale({2, 0.5, 3}); }, true, true},
+        {"root shrinks", [&] { root->setLocalScale({0.25, 1, 0.5}); }, true, true},
+        {"a sibling moves", [&] { aside->setPosition({100, 100, 100}); }, false, false},
+        {"an unrelated root moves", [&] { other->setEulerAngles({0, 45, 0}); }, false, false},
+        {"leaf changes parent, keeping its world pose", [&] { leaf->setParent(other); }, true, true},
+        {"leaf's new parent moves", [&] { other->setPosition({-41, 2, 9}); }, true, false},
+        {"its old parent moves", [&] { mid->setPosition({0, 0, 0}); }, false, false},
+        {"leaf goes back, keeping its local pose", [&] { leaf->setParent(mid, false); }, true, true},
+        {"leaf sets its world position", [&] { leaf->setPosition({4, 4, 4}); }, true, false},
+        {"leaf sets its world pose", [&] { leaf->setPose({5, 5, 5}, Quat::euler({0, 90, 0})); }, true, true},
     };
     for (const Case& c : cases) {
         (void)leaf->position();  // read, so that the pose is kept before the change
         const std::uint64_t version = leaf->worldPoseVersion();
+        const std::uint64_t rotationVersion = leaf->worldRotationVersion();
         c.apply();
         const ChainPose expected = chainPose(*leaf);
         EXPECT_EQ(leaf->position(), expected.position) << c.change;
         EXPECT_EQ(leaf->rotation(), expected.rotation) << c.change;
         EXPECT_EQ(leaf->lossyScale(), expected.scale) << c.change;
         EXPECT_EQ(leaf->worldPoseVersion() != version, c.leafMoves) << c.change;
+        EXPECT_EQ(leaf->worldRotationVersion() != rotationVersion, c.leafTurns) << c.change;
         const Vec3 back = leaf->inverseTransformPoint(leaf->transformPoint({1, 2, 3}));
         EXPECT_NEAR((back - Vec3{1, 2, 3}).length(), 0, 1e-9) << c.change;
     }

@@ -37,6 +37,7 @@ void PathFollower::restart()
 {
     phase_ = Phase::Approach;
     distance_ = 0;
+    cursor_ = {};
 }
 
 void PathFollower::face(const Vec3& direction, double dt)
@@ -44,13 +45,15 @@ void PathFollower::face(const Vec3& direction, double dt)
     if (!faceDirection) return;
     if (direction.x * direction.x + direction.z * direction.z < 1e-18) return;
     GameObject& o = gameObject();
+    // The world rotation follows from the local one and the parent's, so the
+    // last turn holds while those stand.
+    const bool sameWay = faced_.valid && direction == faced_.direction && rotationOffset == faced_.offset &&
+                         (turnSpeed <= 0 || faced_.angle <= turnSpeed * dt);
+    if (sameWay && o.worldRotationVersion() == faced_.rotationVersion) return;
     const GameObject* parent = o.parent().tryGet();
     const Quat parentRotation = parent != nullptr ? parent->rotation() : Quat::identity();
-    // The world rotation follows from the local one and the parent's, so the
-    // last turn holds while those stand (the world pose need not be worked out).
-    if (faced_.valid && direction == faced_.direction && rotationOffset == faced_.offset &&
-        o.localRotation() == faced_.localRotation && parent == faced_.parent && parentRotation == faced_.parentRotation &&
-        (turnSpeed <= 0 || faced_.angle <= turnSpeed * dt))
+    if (sameWay && o.localRotation() == faced_.localRotation && parent == faced_.parent &&
+        parentRotation == faced_.parentRotation)
         return;
     faced_.valid = false;
     Quat target = yawToward(direction.x, direction.z);
@@ -61,7 +64,7 @@ void PathFollower::face(const Vec3& direction, double dt)
     if (turnSpeed <= 0 || angle <= turnSpeed * dt) {
         o.setRotation(target);
         const Quat turned = o.rotation();
-        faced_ = {direction, rotationOffset, o.localRotation(), parent, parentRotation,
+        faced_ = {direction, rotationOffset, o.localRotation(), parent, parentRotation, o.worldRotationVersion(),
                   turned == target ? 0.0 : angleBetween(turned, target), true};
         return;
     }
@@ -114,7 +117,7 @@ void PathFollower::onUpdate()
         }
     }
     Vec3 point, direction;
-    curve.placeAt(distance_, point, direction);
+    curve.placeAt(distance_, point, direction, cursor_);
     o.setPosition(point);
     face(direction, dt);
 }

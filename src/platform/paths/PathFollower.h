@@ -43,15 +43,18 @@ private:
     CompRef<WaypointPath> current_;
     Phase phase_ = Phase::Approach;
     double distance_ = 0;
+    PathCursor cursor_;
     // The last turn that ended facing the way: facing the same way again,
     // from the rotation it left and under the same parent rotation, would
-    // write the very same rotation, so it is skipped.
+    // write the very same rotation, so it is skipped. While the object's
+    // world rotation version stands, those all stand.
     struct Facing {
         Vec3 direction;
         Vec3 offset;
         Quat localRotation;   // the object's, once turned
         const GameObject* parent = nullptr;
         Quat parentRotation;
+        std::uint64_t rotationVersion = 0;  // the object's, once turned
         double angle = 0;     // from that rotation to the target, in degrees
         bool valid = false;
     };

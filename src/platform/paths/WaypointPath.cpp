@@ -24,7 +24,11 @@ std::uint64_t WaypointPath::currentSignature() const
     // does, a parent carrying the path included.
     const GameObject& self = gameObject();
     std::uint64_t sig = self.worldPoseVersion() * 31 + (smooth ? 1 : 0) + (closed ? 2 : 0);
-    sig = sig * 1000003 + static_cast<std::uint64_t>(std::llround(spacing * 1000));
+    if (!(spacing == spacingRounded_)) {
+        spacingRounded_ = spacing;
+        spacingMillimetres_ = static_cast<std::uint64_t>(std::llround(spacing * 1000));
+    }
+    sig = sig * 1000003 + spacingMillimetres_;
     if (!waypoints.empty()) {
         sig = sig * 7 + waypoints.size();
         for (const ObjRef& r : waypoints)
@@ -45,7 +49,7 @@ void WaypointPath::refresh() const
     if (sig == signature_) return;
     signature_ = sig;
     build();
-    ++revision_;
+    curve_.revision = ++revision_;
 }
 
 void WaypointPath::build() const
@@ -137,26 +141,22 @@ Vec3 WaypointPath::directionAt(double d) const
 
 // ---- PathCurve ------------------------------------------------------------------
 
-double PathCurve::wrap(double d) const
-{
-    const double len = length();
-    if (!closed || len <= 0) return std::clamp(d, 0.0, len);
-    if (d >= 0 && d < len) {
-        // What the two fmods below give for a distance already on the loop,
-        // without them: fmod(d, len) is d, and fmod(d + len, len) is the
-        // exact difference (d + len) - len, or 0 when d + len rounds to 2 len.
-        const double r = (d + len) - len;
-        return r < len ? r : r - len;
-    }
-    return std::fmod(std::fmod(d, len) + len, len);
-}
-
 std::size_t PathCurve::segmentAt(double d) const
 {
     // The last sample whose distance is at or below d.
     auto it = std::upper_bound(distances.begin(), distances.end(), d);
     std::size_t i = it == distances.begin() ? 0 : static_cast<std::size_t>(it - distances.begin()) - 1;
     return std::min(i, samples.size() - 2);
+}
+
+std::size_t PathCurve::segmentAt(double d, std::size_t hint) const
+{
+    // A walk moves on by little steps: the segment it was on, or the next,
+    // gives what the search above would.
+    const std::size_t n = std::min(distances.size(), samples.size());
+    for (std::size_t i = hint; i <= hint + 1 && i + 1 < n; ++i)
+        if (distances[i] <= d && d < distances[i + 1]) return i;
+    return segmentAt(d);
 }
 
 Vec3 PathCurve::pointAt(double d) const
@@ -172,17 +172,28 @@ Vec3 PathCurve::pointAt(double d) const
 
 void PathCurve::placeAt(double d, Vec3& point, Vec3& direction) const
 {
+    PathCursor cursor;
+    placeAt(d, point, direction, cursor);
+}
+
+void PathCurve::placeAt(double d, Vec3& point, Vec3& direction, PathCursor& at) const
+{
     if (samples.size() < 2) {
         point = pointAt(d);
         direction = directionAt(d);
         return;
     }
     d = wrap(d);
-    const std::size_t i = segmentAt(d);
-    const double span = distances[i + 1] - distances[i];
-    const double u = span > 0 ? (d - distances[i]) / span : 0.0;
-    point = samples[i] + (samples[i + 1] - samples[i]) * u;
-    direction = (samples[i + 1] - samples[i]).normalized();
+    const bool current = at.curve == this && at.revision == revision;
+    if (!current || !(at.start <= d && d < at.end)) {
+        const std::size_t i = segmentAt(d, current ? at.segment : 0);
+        const Vec3 delta = samples[i + 1] - samples[i];
+        at = {this, revision, i, distances[i], distances[i + 1], samples[i], delta, delta.normalized()};
+    }
+    const double span = at.end - at.start;
+    const double u = span > 0 ? (d - at.start) / span : 0.0;
+    point = at.from + at.delta * u;
+    direction = at.direction;
 }
 
 Vec3 PathCurve::directionAt(double d) const

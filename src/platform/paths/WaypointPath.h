@@ -14,10 +14,26 @@
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Math.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace bw {
+
+class PathCurve;
+
+// A walker's place on a curve: the segment it was last on and what that
+// segment gives each step, kept until the walk leaves the segment or the
+// curve is rebuilt.
+struct PathCursor {
+    const PathCurve* curve = nullptr;
+    std::uint64_t revision = 0;
+    std::size_t segment = 0;
+    double start = 0, end = 0;  // distances of the segment's two samples
+    Vec3 from, delta, direction;  // the first sample, the way to the second, and its unit direction
+};
 
 // A sampled curve, measured by distance along it. Cheap to query: take it
 // once (WaypointPath::curve()) and ask it many times.
@@ -27,22 +43,39 @@ public:
     std::vector<double> distances;  // from the start, one per sample
     std::vector<double> curvature;  // 1 / radius in the ground plane, one per sample
     bool closed = false;
+    // Grows each time the samples change (raise it after changing them by hand).
+    std::uint64_t revision = 0;
 
     double length() const { return distances.empty() ? 0.0 : distances.back(); }
     // The point and the unit direction of travel at a distance along the
     // curve (clamped to its ends, or wrapped when closed).
     Vec3 pointAt(double distance) const;
     Vec3 directionAt(double distance) const;
-    // Both at once, as the two above give them.
+    // Both at once, as the two above give them; a walker passes its cursor,
+    // which is looked at first and left on the segment found.
     void placeAt(double distance, Vec3& point, Vec3& direction) const;
+    void placeAt(double distance, Vec3& point, Vec3& direction, PathCursor& cursor) const;
     double curvatureAt(double distance) const;
     // The distance along the curve of the point nearest to p, looking only
     // between from and to.
     double closestDistance(const Vec3& p, double from = 0, double to = 1e300) const;
 
 private:
-    double wrap(double d) const;
+    double wrap(double d) const
+    {
+        const double len = length();
+        if (!closed || len <= 0) return std::clamp(d, 0.0, len);
+        if (d >= 0 && d < len) {
+            // What the two fmods below give for a distance already on the loop,
+            // without them: fmod(d, len) is d, and fmod(d + len, len) is the
+            // exact difference (d + len) - len, or 0 when d + len rounds to 2 len.
+            const double r = (d + len) - len;
+            return r < len ? r : r - len;
+        }
+        return std::fmod(std::fmod(d, len) + len, len);
+    }
     std::size_t segmentAt(double d) const;
+    std::size_t segmentAt(double d, std::size_t hint) const;
 };
 
 class WaypointPath : public Component {
@@ -92,6 +125,9 @@ private:
     void build() const;
 
     mutable std::uint64_t signature_ = ~0ull;
+    // spacing in millimetres, rounded again only when spacing changes.
+    mutable double spacingRounded_ = std::numeric_limits<double>::quiet_NaN();
+    mutable std::uint64_t spacingMillimetres_ = 0;
     mutable std::uint64_t revision_ = 0;
     mutable std::vector<Vec3> controls_;
     mutable PathCurve curve_;

@@ -24,16 +24,9 @@ const char* hookName(Hook hook)
     return "hook";
 }
 
-GameObject& Component::gameObject() const
+void Component::notAttached(const char* what)
 {
-    if (owner_ == nullptr) throw MissingReference("component is not attached to an object");
-    return *owner_;
-}
-
-World& Component::world() const
-{
-    if (world_ == nullptr) throw MissingReference("component is not attached to a world");
-    return *world_;
+    throw MissingReference(std::string("component is not attached to ") + what);
 }
 
 const std::string& Component::typeName() const

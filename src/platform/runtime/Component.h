@@ -53,9 +53,17 @@ public:
     virtual void onDestroy() {}
     virtual void onAppPause(bool paused) {}
 
-    GameObject& gameObject() const;
+    GameObject& gameObject() const
+    {
+        if (owner_ == nullptr) notAttached("an object");
+        return *owner_;
+    }
     ObjRef object() const { return object_; }
-    World& world() const;
+    World& world() const
+    {
+        if (world_ == nullptr) notAttached("a world");
+        return *world_;
+    }
     const ComponentType& type() const { return *type_; }
     const std::string& typeName() const;
 
@@ -73,6 +81,8 @@ private:
     friend class World;
     friend class GameObject;
     friend class HookList;
+    // Throws MissingReference: "component is not attached to <what>".
+    [[noreturn]] static void notAttached(const char* what);
     World* world_ = nullptr;
     GameObject* owner_ = nullptr;  // the object owns this component, so this never dangles
     ObjRef object_;

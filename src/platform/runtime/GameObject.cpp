@@ -97,7 +97,7 @@ void GameObject::setParent(ObjRef parent, bool keepWorldPose)
     parent_ = parent;
     if (GameObject* p = parent_.tryGet()) p->children_.push_back(self_);
     world_->touchStructure();
-    markPoseStale();
+    markPoseStale(true);
     if (keepWorldPose) {
         setPosition(pos);
         setRotation(rot);
@@ -105,19 +105,18 @@ void GameObject::setParent(ObjRef parent, bool keepWorldPose)
     world_->propagateActive(*this);
 }
 
-void GameObject::touchPose()
+void GameObject::markFreshPoseStale(bool turned)
 {
-    ++poseVersion_;
-    markPoseStale();
-}
-
-void GameObject::markPoseStale()
-{
-    if (poseStale_) return;
-    poseStale_ = true;
-    ++worldPoseVersion_;
+    if (!poseStale_) {
+        poseStale_ = true;
+        ++worldPoseVersion_;
+    }
+    if (turned) {
+        rotationStale_ = true;
+        ++worldRotationVersion_;
+    }
     for (const ObjRef& c : children_)
-        if (GameObject* child = world_->tryGet(c)) child->markPoseStale();
+        if (GameObject* child = world_->tryGet(c)) child->markPoseStale(turned);
 }
 
 void GameObject::recomputePose() const
@@ -130,48 +129,33 @@ void GameObject::recomputePose() const
     } else {
         p->refreshPose();
         const Vec3& ps = p->worldScale_;
-        worldScale_ = {localScale_.x * ps.x, localScale_.y * ps.y, localScale_.z * ps.z};
-        worldRotation_ = p->worldRotation_ * localRotation_;
+        if (rotationStale_) {
+            worldScale_ = {localScale_.x * ps.x, localScale_.y * ps.y, localScale_.z * ps.z};
+            worldRotation_ = p->worldRotation_ * localRotation_;
+        }
         worldPosition_ = p->worldPosition_ +
                          p->worldRotation_ * Vec3{localPosition_.x * ps.x, localPosition_.y * ps.y, localPosition_.z * ps.z};
     }
     poseStale_ = false;
-}
-
-void GameObject::setLocalPosition(const Vec3& p)
-{
-    localPosition_ = p;
-    touchPose();
+    rotationStale_ = false;
 }
 
 void GameObject::setLocalRotation(const Quat& q)
 {
     localRotation_ = q.normalized();
-    touchPose();
+    touchPose(true);
 }
 
 void GameObject::setLocalScale(const Vec3& s)
 {
     localScale_ = s;
-    touchPose();
+    touchPose(true);
 }
 
 Vec3 GameObject::lossyScale() const
 {
     refreshPose();
     return worldScale_;
-}
-
-Vec3 GameObject::position() const
-{
-    refreshPose();
-    return worldPosition_;
-}
-
-Quat GameObject::rotation() const
-{
-    refreshPose();
-    return worldRotation_;
 }
 
 void GameObject::setPosition(const Vec3& pos)
@@ -190,22 +174,6 @@ void GameObject::setPose(const Vec3& pos, const Quat& rot)
 {
     setPosition(pos);
     setRotation(rot);
-}
-
-Vec3 GameObject::transformPoint(const Vec3& local) const
-{
-    refreshPose();
-    const Vec3& s = worldScale_;
-    return worldPosition_ + worldRotation_ * Vec3{local.x * s.x, local.y * s.y, local.z * s.z};
-}
-
-Vec3 GameObject::inverseTransformPoint(const Vec3& world) const
-{
-    refreshPose();
-    const Vec3& s = worldScale_;
-    Vec3 l = worldRotation_.conjugate() * (world - worldPosition_);
-    auto div = [](double a, double b) { return b != 0 ? a / b : 0.0; };
-    return {div(l.x, s.x), div(l.y, s.y), div(l.z, s.z)};
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> component, const ComponentType& type)

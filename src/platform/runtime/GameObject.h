@@ -52,7 +52,11 @@ public:
 
     // Pose. Local values are relative to the parent; the others are in the world.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p);
+    void setLocalPosition(const Vec3& p)
+    {
+        localPosition_ = p;
+        touchPose(false);
+    }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(const Quat& q);
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
@@ -62,9 +66,17 @@ public:
     // Product of the scales up the hierarchy.
     Vec3 lossyScale() const;
 
-    Vec3 position() const;
+    Vec3 position() const
+    {
+        refreshPose();
+        return worldPosition_;
+    }
     void setPosition(const Vec3& p);
-    Quat rotation() const;
+    Quat rotation() const
+    {
+        refreshPose();
+        return worldRotation_;
+    }
     void setRotation(const Quat& q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(const Vec3& degrees) { setRotation(Quat::euler(degrees)); }
@@ -72,8 +84,20 @@ public:
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
-    Vec3 transformPoint(const Vec3& local) const;
-    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformPoint(const Vec3& local) const
+    {
+        refreshPose();
+        const Vec3& s = worldScale_;
+        return worldPosition_ + worldRotation_ * Vec3{local.x * s.x, local.y * s.y, local.z * s.z};
+    }
+    Vec3 inverseTransformPoint(const Vec3& world) const
+    {
+        refreshPose();
+        const Vec3& s = worldScale_;
+        const Vec3 l = worldRotation_.conjugate() * (world - worldPosition_);
+        auto div = [](double a, double b) { return b != 0 ? a / b : 0.0; };
+        return {div(l.x, s.x), div(l.y, s.y), div(l.z, s.z)};
+    }
     // Grows whenever this object's own pose is written (physics uses it to
     // notice poses copied onto bodies).
     std::uint64_t poseVersion() const { return poseVersion_; }
@@ -83,6 +107,13 @@ public:
     {
         refreshPose();
         return worldPoseVersion_;
+    }
+    // Grows whenever this object's world rotation or scale may have changed:
+    // as above, but a position written alone leaves it.
+    std::uint64_t worldRotationVersion() const
+    {
+        refreshPose();
+        return worldRotationVersion_;
     }
 
     // Components, in the order they were added.
@@ -138,13 +169,24 @@ private:
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (const auto& c : children_) c.get().collectInChildren<T>(out, includeInactive);
     }
-    void touchPose();
+    // turned: the rotation or scale was written, not only the position.
+    void touchPose(bool turned)
+    {
+        ++poseVersion_;
+        markPoseStale(turned);
+    }
     // The world pose is kept until this object or an ancestor moves. A write
     // marks the object and its descendants stale (stopping at any already
     // stale, whose descendants are stale too, since a read freshens its
     // ancestors first); a read recomputes the stale ones from the nearest
     // fresh ancestor down, with the same arithmetic as a walk up the chain.
-    void markPoseStale();
+    // A move that turns nothing leaves world rotations and scales standing,
+    // so only the positions below it are worked out again.
+    void markPoseStale(bool turned)
+    {
+        if (!(turned ? rotationStale_ : poseStale_)) markFreshPoseStale(turned);
+    }
+    void markFreshPoseStale(bool turned);
     void refreshPose() const
     {
         if (poseStale_) recomputePose();
@@ -167,7 +209,9 @@ private:
     Vec3 localScale_ = Vec3::one();
     std::uint64_t poseVersion_ = 0;
     std::uint64_t worldPoseVersion_ = 0;
-    mutable bool poseStale_ = true;
+    std::uint64_t worldRotationVersion_ = 0;
+    mutable bool poseStale_ = true;      // world position to work out again
+    mutable bool rotationStale_ = true;  // world rotation and scale too (only while poseStale_)
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;
     mutable Vec3 worldScale_ = Vec3::one();

@@ -61,13 +61,6 @@ Quat Quat::lookRotation(const Vec3& forward, const Vec3& up)
     return q.normalized();
 }
 
-Vec3 Quat::rotate(const Vec3& v) const
-{
-    Vec3 u{x, y, z};
-    Vec3 t = u.cross(v) * 2.0;
-    return v + t * w + u.cross(t);
-}
-
 Quat Quat::normalized() const
 {
     double l = std::sqrt(x * x + y * y + z * z + w * w);

@@ -54,8 +54,13 @@ struct Quat {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
                 w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    Vec3 rotate(const Vec3& v) const;
-    Vec3 operator*(const Vec3& v) const { return rotate(v); }
+    constexpr Vec3 rotate(const Vec3& v) const
+    {
+        const Vec3 u{x, y, z};
+        const Vec3 t = u.cross(v) * 2.0;
+        return v + t * w + u.cross(t);
+    }
+    constexpr Vec3 operator*(const Vec3& v) const { return rotate(v); }
     constexpr Quat conjugate() const { return {-x, -y, -z, w}; }
     Quat normalized() const;
     // Euler angles in degrees, each in [0, 360).

@@ -81,13 +81,6 @@ ObjRef World::createObject(std::string name, ObjRef parent)
     return ref;
 }
 
-GameObject* World::tryGet(ObjRef ref) const noexcept
-{
-    if (ref.index() >= slots_.size()) return nullptr;
-    const Slot& s = slots_[ref.index()];
-    return s.generation == ref.generation() ? s.object.get() : nullptr;
-}
-
 GameObject& World::get(ObjRef ref) const
 {
     GameObject* o = tryGet(ref);

@@ -62,7 +62,12 @@ public:
     // ---- objects ----
     // Creates an object (active) under parent, or at the root.
     ObjRef createObject(std::string name, ObjRef parent = {});
-    GameObject* tryGet(ObjRef ref) const noexcept;
+    GameObject* tryGet(ObjRef ref) const noexcept
+    {
+        if (ref.index() >= slots_.size()) return nullptr;
+        const Slot& s = slots_[ref.index()];
+        return s.generation == ref.generation() ? s.object.get() : nullptr;
+    }
     GameObject& get(ObjRef ref) const;
     // Destroys the object and its children at the end of this frame.
     void destroy(ObjRef ref);
