@@ -92,21 +92,25 @@ void BoxCollider::placeBox(Obb& box, Aabb& bounds) const
     const GameObject& o = gameObject();
     const Quat q = o.rotation();
     const Vec3 s = o.lossyScale();
-    Placed::Key& k = placed_.key;
+    const Placed::Key& k = placed_.key;
     if (!placed_.valid || !sameBits(q.x, k.rotation.x) || !sameBits(q.y, k.rotation.y) ||
         !sameBits(q.z, k.rotation.z) || !sameBits(q.w, k.rotation.w) || !sameBits(s, k.scale) ||
-        !sameBits(size_, k.size) || !sameBits(center_, k.center)) {
-        k = {q, s, size_, center_};
-        const Vec3 half{std::abs(size_.x * s.x) * 0.5, std::abs(size_.y * s.y) * 0.5, std::abs(size_.z * s.z) * 0.5};
-        placed_.box = Obb::fromPose({}, q, half);
-        // As transformPoint(center_) scales and rotates it before adding the position.
-        placed_.offset = q * Vec3{center_.x * s.x, center_.y * s.y, center_.z * s.z};
-        placed_.extent = placed_.box.extent();
-        placed_.valid = true;
-    }
+        !sameBits(size_, k.size) || !sameBits(center_, k.center))
+        place(q, s);
     box = placed_.box;
     box.center = o.position() + placed_.offset;
     bounds = {box.center - placed_.extent, box.center + placed_.extent};
+}
+
+void BoxCollider::place(const Quat& q, const Vec3& s) const
+{
+    placed_.key = {q, s, size_, center_};
+    const Vec3 half{std::abs(size_.x * s.x) * 0.5, std::abs(size_.y * s.y) * 0.5, std::abs(size_.z * s.z) * 0.5};
+    placed_.box = Obb::fromPose({}, q, half);
+    // As transformPoint(center_) scales and rotates it before adding the position.
+    placed_.offset = q * Vec3{center_.x * s.x, center_.y * s.y, center_.z * s.z};
+    placed_.extent = placed_.box.extent();
+    placed_.valid = true;
 }
 
 }  // namespace bw

@@ -93,6 +93,8 @@ private:
         bool valid = false;
     };
     mutable Placed placed_;
+    // Works placed_ out again for world rotation q and scale s.
+    void place(const Quat& q, const Vec3& s) const;
 };
 
 }  // namespace bw

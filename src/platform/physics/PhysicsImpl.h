@@ -133,6 +133,8 @@ struct PhysicsWorld::Impl {
     void refreshTriggerBoxes();
     // The mover's pairs, searched again when it or a volume around it changed.
     void query(ColRec& m);
+    // The volumes listed in the cells r, which the mover m searches.
+    void gather(ColRec& m, const detail::CellRange& r);
     void findPairs();
     void sendTo(ColRec& to, BodyRec* body, Hook phase, Collider& other);
     void deliver(Hook phase, const Pair& p);

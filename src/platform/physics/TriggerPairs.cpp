@@ -39,6 +39,20 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
     for (auto& b : bodies) b->movedThisStep = false;
 }
 
+void PhysicsWorld::Impl::gather(ColRec& m, const CellRange& r)
+{
+    m.candidates.clear();
+    m.candidatesTick = grid.now();
+    m.queryCells = r;
+    const std::uint64_t s = ++stamp;
+    grid.query(r, m.searched, [&](ColRec& t) {
+        if (t.queryStamp == s || &t == &m) return;
+        t.queryStamp = s;
+        if (t.object == m.object || (t.body != nullptr && t.body == m.body)) return;
+        m.candidates.push_back(&t);
+    });
+}
+
 void PhysicsWorld::Impl::query(ColRec& m)
 {
     // A trigger's own cells are those of the same box.
@@ -47,18 +61,7 @@ void PhysicsWorld::Impl::query(ColRec& m)
     if (!m.changed && m.queriedTick != 0 && sameCells && !grid.touchedSince(r, m.searched, m.queriedTick)) return;
     m.hits.clear();
     // In the same cells, unchanged lists give the same candidates.
-    if (!sameCells || grid.relistedSince(r, m.searched, m.candidatesTick)) {
-        m.candidates.clear();
-        m.candidatesTick = grid.now();
-        m.queryCells = r;
-        const std::uint64_t s = ++stamp;
-        grid.query(r, m.searched, [&](ColRec& t) {
-            if (t.queryStamp == s || &t == &m) return;
-            t.queryStamp = s;
-            if (t.object == m.object || (t.body != nullptr && t.body == m.body)) return;
-            m.candidates.push_back(&t);
-        });
-    }
+    if (!sameCells || grid.relistedSince(r, m.searched, m.candidatesTick)) gather(m, r);
     m.queriedTick = grid.now();
     for (ColRec* tp : m.candidates) {
         ColRec& t = *tp;
