@@ -228,6 +228,32 @@ TEST_F(Lifecycle, AppPauseReachesActiveScripts)
     EXPECT_EQ(take(), (Lines{"a.pause", "a.resume"}));
 }
 
+// Engine systems that note their hooks; the second overrides one more, the third none.
+struct NotingSystem : EngineSystem {
+    explicit NotingSystem(std::string l) : label(std::move(l)) {}
+    void fixedStep(double) override { journal().push_back(label + ".fixed"); }
+    void endOfFrame() override { journal().push_back(label + ".end"); }
+    std::string label;
+};
+struct LateNotingSystem : NotingSystem {
+    using NotingSystem::NotingSystem;
+    void lateUpdate(double) override { journal().push_back(label + ".late"); }
+};
+struct QuietSystem : EngineSystem {};
+
+TEST_F(Lifecycle, SystemsHearEachHookTheyOverrideInTheOrderAdded)
+{
+    ObjRef a = w.createObject("A");
+    addRecorder(w, a, "a");
+    w.addSystem<NotingSystem>("s");
+    w.addSystem<QuietSystem>();
+    w.addSystem<LateNotingSystem>("l");
+    take(true);
+    w.step(1.0 / 50);  // exactly one physics step
+    EXPECT_EQ(take(true),
+              (Lines{"a.start", "a.fixed", "s.fixed", "l.fixed", "a.update", "a.late", "l.late", "s.end", "l.end"}));
+}
+
 TEST_F(Lifecycle, PhysicsStepsFollowGameTime)
 {
     ObjRef a = w.createObject("A");

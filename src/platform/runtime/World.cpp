@@ -33,6 +33,7 @@ World::~World()
     gCurrent = this;
     for (auto& s : slots_) s.object.reset();
     graveyard_.clear();
+    hookedSystems_ = {};
     systems_.clear();
     gCurrent = saved == this ? previous_ : saved;
 }
@@ -294,7 +295,7 @@ void World::destroyNow(GameObject& o)
         if (c->created_ && (c->hooks_ & HookDestroy)) guard(*c, "onDestroy", [&] { c->onDestroy(); });
         endScriptActivity(*c);
     }
-    for (auto& s : systems_) s->objectDestroyed(o);
+    for (EngineSystem* s : hookedSystems_.objectDestroyed) s->objectDestroyed(o);
     releaseObject(o);
 }
 
@@ -401,7 +402,7 @@ void World::step(double realDt)
     t.deviceTime_ += realDt;
     if (frameHold_ && frameHold_()) {
         ++heldTicks_;
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->heldTick();
+        for (std::size_t i = 0; i < hookedSystems_.heldTick.size(); ++i) hookedSystems_.heldTick[i]->heldTick();
         return;
     }
     compact();
@@ -431,19 +432,19 @@ void World::step(double realDt)
         t.fixedTime_ += t.fixedDeltaTime_;
         t.inFixedStep_ = true;
         callHookList(fixedList_, HookFixedUpdate);
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(t.fixedDeltaTime_);
+        for (std::size_t i = 0; i < hookedSystems_.fixedStep.size(); ++i) hookedSystems_.fixedStep[i]->fixedStep(t.fixedDeltaTime_);
         t.inFixedStep_ = false;
     }
     runStarts();
     callHookList(updateList_, HookUpdate);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->update(t.deltaTime_);
+    for (std::size_t i = 0; i < hookedSystems_.update.size(); ++i) hookedSystems_.update[i]->update(t.deltaTime_);
     resumeRoutines(false);
     runInvokes();
     callHookList(lateList_, HookLateUpdate);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate(t.deltaTime_);
+    for (std::size_t i = 0; i < hookedSystems_.lateUpdate.size(); ++i) hookedSystems_.lateUpdate[i]->lateUpdate(t.deltaTime_);
     resumeRoutines(true);
     processDestroys();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
+    for (std::size_t i = 0; i < hookedSystems_.endOfFrame.size(); ++i) hookedSystems_.endOfFrame[i]->endOfFrame();
     processDestroys();
     compact();
     for (const auto& hook : frameEndHooks_) hook();

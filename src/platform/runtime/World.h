@@ -25,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -162,6 +163,14 @@ public:
         auto s = std::make_unique<S>(std::forward<A>(args)...);
         S& ref = *s;
         systems_.push_back(std::move(s));
+        // Listed for the hooks S overrides: an inherited hook does nothing.
+        listIfOverridden<decltype(&S::fixedStep), decltype(&EngineSystem::fixedStep)>(hookedSystems_.fixedStep, ref);
+        listIfOverridden<decltype(&S::update), decltype(&EngineSystem::update)>(hookedSystems_.update, ref);
+        listIfOverridden<decltype(&S::lateUpdate), decltype(&EngineSystem::lateUpdate)>(hookedSystems_.lateUpdate, ref);
+        listIfOverridden<decltype(&S::endOfFrame), decltype(&EngineSystem::endOfFrame)>(hookedSystems_.endOfFrame, ref);
+        listIfOverridden<decltype(&S::heldTick), decltype(&EngineSystem::heldTick)>(hookedSystems_.heldTick, ref);
+        listIfOverridden<decltype(&S::objectDestroyed), decltype(&EngineSystem::objectDestroyed)>(
+            hookedSystems_.objectDestroyed, ref);
         return ref;
     }
     template <typename S>
@@ -257,6 +266,16 @@ private:
     bool invokesEnded_ = false;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // The systems that override each hook, in the order they were added
+    // (a member of S that is EngineSystem's own has the base's type).
+    struct HookedSystems {
+        std::vector<EngineSystem*> fixedStep, update, lateUpdate, endOfFrame, heldTick, objectDestroyed;
+    } hookedSystems_;
+    template <typename Own, typename Base>
+    static void listIfOverridden(std::vector<EngineSystem*>& list, EngineSystem& system)
+    {
+        if constexpr (!std::is_same_v<Own, Base>) list.push_back(&system);
+    }
     std::vector<std::function<void()>> frameEndHooks_;
     std::function<bool()> frameHold_;
     std::uint64_t heldTicks_ = 0;
