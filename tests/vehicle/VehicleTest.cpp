@@ -1,6 +1,9 @@
 #include "BusFixture.h"
 
+#include "platform/vehicle/TurnCache.h"
 #include "platform/vehicle/VehicleRegistry.h"
+
+#include <cmath>
 
 using namespace bw;
 using namespace bw::test;
@@ -238,6 +241,19 @@ TEST_F(VehicleTest, RegistryFindsTheActivePlayerVehicle)
     EXPECT_EQ(reg.activeCamera(), nullptr);
     r->setActive(false);
     EXPECT_EQ(VehicleRegistry::find(w), nullptr);
+}
+
+// The wheel models' and the camera's kept turns follow each new angle, -0 included.
+TEST(TurnCache, FollowsEveryChangeOfAngle)
+{
+    TurnCache turn(Vec3::right());
+    auto same = [](const Quat& a, const Quat& b) {
+        return std::signbit(a.x) == std::signbit(b.x) && a == b;
+    };
+    for (double degrees : {30.0, 30.0, -75.5, 0.0, -0.0, 0.0, 720.25}) {
+        SCOPED_TRACE(degrees);
+        EXPECT_TRUE(same(turn.at(degrees), Quat::angleAxis(degrees, Vec3::right())));
+    }
 }
 
 TEST_F(VehicleTest, ControlSchemeTakesOnlyItsTwoValues)

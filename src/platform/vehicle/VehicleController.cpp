@@ -294,8 +294,9 @@ void VehicleController::onLateUpdate()
         const int k = static_cast<int>(i);
         const Vec3 connection = vehicle_->connection(k) + com_;
         const Vec3 centre = connection - Vec3{0, vehicle_->suspensionLength(k), 0};
+        // The wheels of an axle mostly share their spin angle, so each axle keeps one.
         const Quat local = (w.front ? frontSteer_ : rearSteer_).at(w.front ? steerAngle_ : 0.0) *
-                           w.spin.at(vehicle_->rotation(k) / kDegToRad) * w.restRot;
+                           (w.front ? frontSpin_ : rearSpin_).at(vehicle_->rotation(k) / kDegToRad) * w.restRot;
         model->setPose(self.transformPoint(centre), rot * local);
     }
 }

@@ -131,7 +131,6 @@ private:
         Vec3 rest;     // wheel centre at rest, object frame
         Quat restRot;  // model's rotation relative to the bus
         bool front;
-        TurnCache spin{Vec3::right()};  // the model's turn about its axle
     };
 
     // The object's Rigidbody, looked up once found (components stay as long as their object).
@@ -149,9 +148,12 @@ private:
     std::uint64_t teleports_ = 0;
     std::uint64_t shapeRevision_ = 0;
     double steerAngle_ = 0;
-    // The wheel models' steering turns (the rear wheels' stays at 0).
+    // The wheel models' turns, one of each per axle: steering (the rear
+    // wheels' stays at 0) and spin about the axle.
     TurnCache frontSteer_{Vec3::up()};
     TurnCache rearSteer_{Vec3::up()};
+    TurnCache frontSpin_{Vec3::right()};
+    TurnCache rearSpin_{Vec3::right()};
     double buttonSteer_ = 0;
     DriveInput applied_;
     DriveInput autopilot_;
