@@ -90,13 +90,20 @@ bool sameBits(const Vec3& a, const Vec3& b)
 void BoxCollider::placeBox(Obb& box, Aabb& bounds) const
 {
     const GameObject& o = gameObject();
-    const Quat q = o.rotation();
-    const Vec3 s = o.lossyScale();
-    const Placed::Key& k = placed_.key;
-    if (!placed_.valid || !sameBits(q.x, k.rotation.x) || !sameBits(q.y, k.rotation.y) ||
-        !sameBits(q.z, k.rotation.z) || !sameBits(q.w, k.rotation.w) || !sameBits(s, k.scale) ||
-        !sameBits(size_, k.size) || !sameBits(center_, k.center))
-        place(q, s);
+    const std::uint64_t turns = o.worldRotationVersion();
+    const bool sameShape = sameBits(size_, placed_.size) && sameBits(center_, placed_.center);
+    if (!placed_.valid || turns != placed_.rotationVersion) {
+        // It may have turned or been scaled, perhaps to the same values (a pose copied back).
+        const Quat q = o.rotation();
+        const Vec3 s = o.lossyScale();
+        const Quat& k = placed_.rotation;
+        if (!placed_.valid || !sameBits(q.x, k.x) || !sameBits(q.y, k.y) || !sameBits(q.z, k.z) ||
+            !sameBits(q.w, k.w) || !sameBits(s, placed_.scale) || !sameShape)
+            place(q, s);
+        placed_.rotationVersion = turns;
+    } else if (!sameShape) {
+        place(o.rotation(), o.lossyScale());
+    }
     box = placed_.box;
     box.center = o.position() + placed_.offset;
     bounds = {box.center - placed_.extent, box.center + placed_.extent};
@@ -104,7 +111,10 @@ void BoxCollider::placeBox(Obb& box, Aabb& bounds) const
 
 void BoxCollider::place(const Quat& q, const Vec3& s) const
 {
-    placed_.key = {q, s, size_, center_};
+    placed_.rotation = q;
+    placed_.scale = s;
+    placed_.size = size_;
+    placed_.center = center_;
     const Vec3 half{std::abs(size_.x * s.x) * 0.5, std::abs(size_.y * s.y) * 0.5, std::abs(size_.z * s.z) * 0.5};
     placed_.box = Obb::fromPose({}, q, half);
     // As transformPoint(center_) scales and rotates it before adding the position.

@@ -18,6 +18,7 @@
 #include "platform/runtime/Binding.h"
 #include "platform/runtime/TriggerShape.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -80,16 +81,17 @@ private:
     Vec3 center_;
 
     // What the last placed box took from the object's world rotation and
-    // scale and from size and centre, reused while those four are the same
-    // bit for bit (walkers move far more often than they turn).
+    // scale and from size and centre, reused while those are the same bit
+    // for bit; the rotation is compared only when the object's world
+    // rotation version says it may have turned (walkers move far more often
+    // than they turn).
     struct Placed {
-        struct Key {
-            Quat rotation;
-            Vec3 scale, size, center;
-        } key;
-        Obb box;      // axes and half sizes (the centre is the object's)
-        Vec3 offset;  // the box centre from the object's world position
-        Vec3 extent;  // half sizes of the bounds
+        Quat rotation;
+        Vec3 scale, size, center;
+        std::uint64_t rotationVersion = 0;  // when rotation and scale were last compared
+        Obb box;                            // axes and half sizes (the centre is the object's)
+        Vec3 offset;                        // the box centre from the object's world position
+        Vec3 extent;                        // half sizes of the bounds
         bool valid = false;
     };
     mutable Placed placed_;
