@@ -36,6 +36,7 @@ void Autopilot::bind(Binder<Autopilot>& b)
 void Autopilot::engage(WaypointPath& route)
 {
     route_ = CompRef<WaypointPath>(&route);
+    routeCursor_ = goalCursor_ = {};
     engaged_ = true;
     arrived_ = false;
     placed_ = false;
@@ -107,7 +108,9 @@ void Autopilot::onFixedUpdate()
         lastPosition_ = pos;
     }
     const double length = path->length();
-    const Vec3 onRoute = path->pointAt(progress_);
+    // The two places on the route, each through a cursor that keeps its segment while it stays on it.
+    Vec3 onRoute, goal, unused;
+    path->placeAt(progress_, onRoute, unused, routeCursor_);
     offRoute_ = flat(pos - onRoute).length();
     maxOffRoute_ = std::max(maxOffRoute_, offRoute_);
 
@@ -118,7 +121,7 @@ void Autopilot::onFixedUpdate()
     // Steering: pure pursuit from the rear axle.
     const double lookahead = std::max(lookaheadMin, lookaheadTime * std::max(v, 0.0));
     const Vec3 rear = bus.transformPoint({0, 0, vc->rearAxleZ()});
-    Vec3 goal = path->pointAt(progress_ + lookahead);
+    path->placeAt(progress_ + lookahead, goal, unused, goalCursor_);
     if (progress_ + lookahead > length) {
         // Past the end: aim along the last stretch.
         goal = path->pointAt(length) + path->directionAt(length) * (progress_ + lookahead - length);

@@ -76,6 +76,7 @@ private:
     std::uint64_t teleports_ = 0;
     Vec3 lastPosition_;
     double progress_ = 0;
+    PathCursor routeCursor_, goalCursor_;  // reset with each route engaged
     double offRoute_ = 0;
     double maxOffRoute_ = 0;
 };
