@@ -32,6 +32,13 @@ public:
 
 using Lines = std::vector<std::string>;
 
+// A change to the scene and the events the next step brings.
+struct Case {
+    const char* what;
+    std::function<void()> change;
+    Lines events;
+};
+
 class TriggerTest : public PhysicsFixture {
 protected:
     TriggerTest() { journal().clear(); }
@@ -111,11 +118,6 @@ TEST_F(TriggerTest, VolumesMovingAroundAWalkerStandingStillAreSeen)
     steps(3);
     EXPECT_TRUE(take().empty());
 
-    struct Case {
-        const char* what;
-        std::function<void()> move;
-        Lines events;
-    };
     const Case cases[] = {
         {"from far away onto the walker", [&] { gate->setPosition({0.5, 1, 0}); }, {"Walker.enter(Gate)"}},
         {"along, still on it", [&] { gate->setPosition({2.5, 1, 0}); }, {"Walker.stay(Gate)"}},
@@ -125,7 +127,7 @@ TEST_F(TriggerTest, VolumesMovingAroundAWalkerStandingStillAreSeen)
         {"back on it", [&] { gate->setPosition({-1.5, 1, 0}); }, {"Walker.enter(Gate)"}},
     };
     for (const Case& c : cases) {
-        c.move();
+        c.change();
         steps(1);
         EXPECT_EQ(take(), c.events) << c.what;
     }
@@ -146,11 +148,6 @@ TEST_F(TriggerTest, WalkerThatTurnsOrChangesShapeInPlaceIsSeen)
     steps(2);
     EXPECT_TRUE(take().empty());
 
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        Lines events;
-    };
     const Case cases[] = {
         {"turned across", [&] { walker->setRotation(Quat::euler(0, 90, 0)); }, {"Walker.enter(Post)"}},
         {"turned back", [&] { walker->setRotation(Quat::identity()); }, {"Walker.exit(Post)"}},
