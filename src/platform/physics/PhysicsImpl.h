@@ -131,8 +131,9 @@ struct PhysicsWorld::Impl {
 
     // ---- triggers (TriggerPairs.cpp) ----
     void refreshTriggerBoxes();
-    // The mover's pairs, searched again when it or a volume around it changed.
-    void query(ColRec& m);
+    // Adds the mover's pairs to current, searched again when it or a volume
+    // around it changed.
+    void visit(ColRec& m);
     // The volumes listed in the cells r, which the mover m searches.
     void gather(ColRec& m, const detail::CellRange& r);
     void findPairs();

@@ -53,34 +53,32 @@ void PhysicsWorld::Impl::gather(ColRec& m, const CellRange& r)
     });
 }
 
-void PhysicsWorld::Impl::query(ColRec& m)
+void PhysicsWorld::Impl::visit(ColRec& m)
 {
     // A trigger's own cells are those of the same box.
     const CellRange r = m.role == ColliderRole::Trigger ? m.cells : TriggerGrid::rangeOf(m.aabb);
     const bool sameCells = m.candidatesTick != 0 && r == m.queryCells;
-    if (!m.changed && m.queriedTick != 0 && sameCells && !grid.touchedSince(r, m.searched, m.queriedTick)) return;
-    m.hits.clear();
-    // In the same cells, unchanged lists give the same candidates.
-    if (!sameCells || grid.relistedSince(r, m.searched, m.candidatesTick)) gather(m, r);
-    m.queriedTick = grid.now();
-    for (ColRec* tp : m.candidates) {
-        ColRec& t = *tp;
-        if (!t.aabb.overlaps(m.aabb) || !overlaps(t.box, m.box)) continue;
-        if (m.role == ColliderRole::Trigger && m.order < t.order)
-            m.hits.push_back({m.order, t.order, &m, &t});
-        else
-            m.hits.push_back({t.order, m.order, &t, &m});
+    if (m.changed || m.queriedTick == 0 || !sameCells || grid.touchedSince(r, m.searched, m.queriedTick)) {
+        m.hits.clear();
+        // In the same cells, unchanged lists give the same candidates.
+        if (!sameCells || grid.relistedSince(r, m.searched, m.candidatesTick)) gather(m, r);
+        m.queriedTick = grid.now();
+        for (ColRec* tp : m.candidates) {
+            ColRec& t = *tp;
+            if (!t.aabb.overlaps(m.aabb) || !overlaps(t.box, m.box)) continue;
+            if (m.role == ColliderRole::Trigger && m.order < t.order)
+                m.hits.push_back({m.order, t.order, &m, &t});
+            else
+                m.hits.push_back({t.order, m.order, &t, &m});
+        }
     }
+    m.changed = false;
+    for (const auto& h : m.hits) current.push_back({h.a, h.b, h.ca, h.cb, h.ca->body, h.cb->body});
 }
 
 void PhysicsWorld::Impl::findPairs()
 {
     current.clear();
-    auto visit = [&](ColRec& c) {
-        query(c);
-        c.changed = false;
-        for (const auto& h : c.hits) current.push_back({h.a, h.b, h.ca, h.cb, h.ca->body, h.cb->body});
-    };
     for (ColRec* c : parts) visit(*c);
     for (ColRec* c : solids)
         if (c->moving) visit(*c);
