@@ -4,7 +4,6 @@
 #include "platform/runtime/World.h"
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 namespace bw {
@@ -59,37 +58,13 @@ bool World::resume(RoutineEntry& e)
     if (e.dead) {
         e.routine.reset();
         routinesEnded_ = true;
-    } else {
-        noteWait(p);
     }
     return !e.dead;
-}
-
-void World::noteWait(const Routine::promise_type& p)
-{
-    switch (p.waitKind) {
-    case WaitKind::NextFrame: waits_.nextFrame = true; break;
-    case WaitKind::GameTime: waits_.gameTime = std::min(waits_.gameTime, p.waitUntil); break;
-    case WaitKind::RealTime: waits_.realTime = std::min(waits_.realTime, p.waitUntil); break;
-    case WaitKind::EndOfFrame: waits_.endOfFrame = true; break;
-    default: break;
-    }
 }
 
 void World::resumeRoutines(bool endOfFramePhase)
 {
     const GameTime& t = time_;
-    // Nothing can be ready before the soonest wait noted since the last scan.
-    if (endOfFramePhase) {
-        if (!waits_.endOfFrame) return;
-        waits_.endOfFrame = false;
-    } else {
-        if (!waits_.nextFrame && t.time_ < waits_.gameTime - GameTime::kEpsilon &&
-            t.realtime_ < waits_.realTime - GameTime::kEpsilon)
-            return;
-        waits_.nextFrame = false;
-        waits_.gameTime = waits_.realTime = std::numeric_limits<double>::infinity();
-    }
     const std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *routines_[i];
@@ -106,10 +81,7 @@ void World::resumeRoutines(bool endOfFramePhase)
             default: break;
             }
         }
-        if (ready)
-            resume(e);
-        else
-            noteWait(p);
+        if (ready) resume(e);
     }
 }
 

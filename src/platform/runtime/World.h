@@ -20,7 +20,6 @@
 #include "platform/runtime/Routine.h"
 
 #include <functional>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -228,7 +227,6 @@ private:
     void forHookLists(const Component& c, F&& fn);
     void resumeRoutines(bool endOfFramePhase);
     bool resume(RoutineEntry& entry);
-    void noteWait(const Routine::promise_type& p);
     void runInvokes();
     void processDestroys();
     void destroyNow(GameObject& object);
@@ -252,15 +250,6 @@ private:
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;
-    // What the suspended routines wait for, noted as each suspends and
-    // gathered afresh by each scan: a frame's scan is skipped while none can
-    // be ready (a stopped routine's wait stays noted until the next scan).
-    struct Waits {
-        bool nextFrame = false;
-        bool endOfFrame = false;
-        double gameTime = std::numeric_limits<double>::infinity();  // the soonest
-        double realTime = std::numeric_limits<double>::infinity();
-    } waits_;
     // Some routine or delayed call has ended since the last compaction.
     bool routinesEnded_ = false;
     bool invokesEnded_ = false;
