@@ -18,36 +18,30 @@ void WaypointPath::bind(Binder<WaypointPath>& b)
     b.op("Rebake", &WaypointPath::rebake);
 }
 
-std::uint64_t WaypointPath::currentSignature() const
+void WaypointPath::roundSpacing() const
 {
-    // World pose versions only grow, so their sum changes whenever one of them
-    // does, a parent carrying the path included.
-    const GameObject& self = gameObject();
-    std::uint64_t sig = self.worldPoseVersion() * 31 + (smooth ? 1 : 0) + (closed ? 2 : 0);
-    if (!(spacing == spacingRounded_)) {
-        spacingRounded_ = spacing;
-        spacingMillimetres_ = static_cast<std::uint64_t>(std::llround(spacing * 1000));
-    }
-    sig = sig * 1000003 + spacingMillimetres_;
+    spacingRounded_ = spacing;
+    spacingMillimetres_ = static_cast<std::uint64_t>(std::llround(spacing * 1000));
+}
+
+std::uint64_t WaypointPath::objectsSignature(std::uint64_t sig) const
+{
     if (!waypoints.empty()) {
         sig = sig * 7 + waypoints.size();
         for (const ObjRef& r : waypoints)
             if (const GameObject* o = r.tryGet()) sig += o->worldPoseVersion() + 1;
-    } else if (self.childCount() > 0) {
+    } else {
+        const GameObject& self = gameObject();
         sig = sig * 11 + self.childCount();
         for (const ObjRef& r : self.children())
             if (const GameObject* o = r.tryGet()) sig += o->worldPoseVersion() + 1;
-    } else {
-        sig = sig * 13 + points.size();
     }
     return sig;
 }
 
-void WaypointPath::refresh() const
+void WaypointPath::rebuild(std::uint64_t signature) const
 {
-    const std::uint64_t sig = currentSignature();
-    if (sig == signature_) return;
-    signature_ = sig;
+    signature_ = signature;
     build();
     curve_.revision = ++revision_;
 }
@@ -176,24 +170,18 @@ void PathCurve::placeAt(double d, Vec3& point, Vec3& direction) const
     placeAt(d, point, direction, cursor);
 }
 
-void PathCurve::placeAt(double d, Vec3& point, Vec3& direction, PathCursor& at) const
+void PathCurve::placeOff(double d, Vec3& point, Vec3& direction) const
 {
-    if (samples.size() < 2) {
-        point = pointAt(d);
-        direction = directionAt(d);
-        return;
-    }
-    d = wrap(d);
+    point = pointAt(d);
+    direction = directionAt(d);
+}
+
+void PathCurve::moveCursor(double d, PathCursor& at) const
+{
     const bool current = at.curve == this && at.revision == revision;
-    if (!current || !(at.start <= d && d < at.end)) {
-        const std::size_t i = segmentAt(d, current ? at.segment : 0);
-        const Vec3 delta = samples[i + 1] - samples[i];
-        at = {this, revision, i, distances[i], distances[i + 1], samples[i], delta, delta.normalized()};
-    }
-    const double span = at.end - at.start;
-    const double u = span > 0 ? (d - at.start) / span : 0.0;
-    point = at.from + at.delta * u;
-    direction = at.direction;
+    const std::size_t i = segmentAt(d, current ? at.segment : 0);
+    const Vec3 delta = samples[i + 1] - samples[i];
+    at = {this, revision, i, distances[i], distances[i + 1], samples[i], delta, delta.normalized()};
 }
 
 Vec3 PathCurve::directionAt(double d) const

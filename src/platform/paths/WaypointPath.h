@@ -54,7 +54,17 @@ public:
     // Both at once, as the two above give them; a walker passes its cursor,
     // which is looked at first and left on the segment found.
     void placeAt(double distance, Vec3& point, Vec3& direction) const;
-    void placeAt(double distance, Vec3& point, Vec3& direction, PathCursor& cursor) const;
+    void placeAt(double distance, Vec3& point, Vec3& direction, PathCursor& cursor) const
+    {
+        if (samples.size() < 2) return placeOff(distance, point, direction);
+        const double d = wrap(distance);
+        if (!(cursor.curve == this && cursor.revision == revision && cursor.start <= d && d < cursor.end))
+            moveCursor(d, cursor);
+        const double span = cursor.end - cursor.start;
+        const double u = span > 0 ? (d - cursor.start) / span : 0.0;
+        point = cursor.from + cursor.delta * u;
+        direction = cursor.direction;
+    }
     double curvatureAt(double distance) const;
     // The distance along the curve of the point nearest to p, looking only
     // between from and to.
@@ -76,6 +86,10 @@ private:
     }
     std::size_t segmentAt(double d) const;
     std::size_t segmentAt(double d, std::size_t hint) const;
+    // placeAt on a curve of fewer than two samples.
+    void placeOff(double distance, Vec3& point, Vec3& direction) const;
+    // Puts the cursor on the segment of a wrapped distance.
+    void moveCursor(double d, PathCursor& cursor) const;
 };
 
 class WaypointPath : public Component {
@@ -120,8 +134,26 @@ public:
     static void bind(Binder<WaypointPath>& b);
 
 private:
-    void refresh() const;
-    std::uint64_t currentSignature() const;
+    void refresh() const
+    {
+        const std::uint64_t sig = currentSignature();
+        if (sig != signature_) rebuild(sig);
+    }
+    std::uint64_t currentSignature() const
+    {
+        // World pose versions only grow, so their sum changes whenever one of them
+        // does, a parent carrying the path included.
+        const GameObject& self = gameObject();
+        std::uint64_t sig = self.worldPoseVersion() * 31 + (smooth ? 1 : 0) + (closed ? 2 : 0);
+        if (!(spacing == spacingRounded_)) roundSpacing();
+        sig = sig * 1000003 + spacingMillimetres_;
+        if (waypoints.empty() && self.childCount() == 0) return sig * 13 + points.size();
+        return objectsSignature(sig);
+    }
+    void roundSpacing() const;
+    // The signature's part from waypoint objects or children.
+    std::uint64_t objectsSignature(std::uint64_t sig) const;
+    void rebuild(std::uint64_t signature) const;
     void build() const;
 
     mutable std::uint64_t signature_ = ~0ull;

@@ -105,16 +105,8 @@ void GameObject::setParent(ObjRef parent, bool keepWorldPose)
     world_->propagateActive(*this);
 }
 
-void GameObject::markFreshPoseStale(bool turned)
+void GameObject::markChildrenStale(bool turned)
 {
-    if (!poseStale_) {
-        poseStale_ = true;
-        ++worldPoseVersion_;
-    }
-    if (turned) {
-        rotationStale_ = true;
-        ++worldRotationVersion_;
-    }
     for (const ObjRef& c : children_)
         if (GameObject* child = world_->tryGet(c)) child->markPoseStale(turned);
 }
@@ -150,12 +142,6 @@ void GameObject::setLocalScale(const Vec3& s)
 {
     localScale_ = s;
     touchPose(true);
-}
-
-Vec3 GameObject::lossyScale() const
-{
-    refreshPose();
-    return worldScale_;
 }
 
 void GameObject::setPosition(const Vec3& pos)

@@ -64,7 +64,11 @@ public:
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(const Vec3& s);
     // Product of the scales up the hierarchy.
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const
+    {
+        refreshPose();
+        return worldScale_;
+    }
 
     Vec3 position() const
     {
@@ -109,12 +113,10 @@ public:
         return worldPoseVersion_;
     }
     // Grows whenever this object's world rotation or scale may have changed:
-    // as above, but a position written alone leaves it.
-    std::uint64_t worldRotationVersion() const
-    {
-        refreshPose();
-        return worldRotationVersion_;
-    }
+    // as above, but a position written alone leaves it. Taken with (or just
+    // before) a read of the pose, it moves at the next such change after
+    // that read, whether or not the pose is read again in between.
+    std::uint64_t worldRotationVersion() const { return worldRotationVersion_; }
 
     // Components, in the order they were added.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -184,9 +186,18 @@ private:
     // so only the positions below it are worked out again.
     void markPoseStale(bool turned)
     {
-        if (!(turned ? rotationStale_ : poseStale_)) markFreshPoseStale(turned);
+        if (turned ? rotationStale_ : poseStale_) return;
+        if (!poseStale_) {
+            poseStale_ = true;
+            ++worldPoseVersion_;
+        }
+        if (turned) {
+            rotationStale_ = true;
+            ++worldRotationVersion_;
+        }
+        if (!children_.empty()) markChildrenStale(turned);
     }
-    void markFreshPoseStale(bool turned);
+    void markChildrenStale(bool turned);
     void refreshPose() const
     {
         if (poseStale_) recomputePose();

@@ -9,8 +9,6 @@
 namespace bw {
 
 namespace {
-World* gCurrent = nullptr;
-
 template <typename T>
 void eraseIf(std::vector<T>& v, auto pred)
 {
@@ -18,9 +16,9 @@ void eraseIf(std::vector<T>& v, auto pred)
 }
 }  // namespace
 
-World::World() : previous_(gCurrent)
+World::World() : previous_(current_)
 {
-    gCurrent = this;
+    current_ = this;
 }
 
 World::~World()
@@ -29,29 +27,24 @@ World::~World()
     // objects, then the systems their components may still call.
     routines_.clear();
     invokes_.clear();
-    World* saved = gCurrent;
-    gCurrent = this;
+    World* saved = current_;
+    current_ = this;
     for (auto& s : slots_) s.object.reset();
     graveyard_.clear();
     hookedSystems_ = {};
     systems_.clear();
-    gCurrent = saved == this ? previous_ : saved;
+    current_ = saved == this ? previous_ : saved;
 }
 
 World& World::current()
 {
-    if (gCurrent == nullptr) throw std::logic_error("no world exists");
-    return *gCurrent;
-}
-
-World* World::currentOrNull()
-{
-    return gCurrent;
+    if (current_ == nullptr) throw std::logic_error("no world exists");
+    return *current_;
 }
 
 void World::makeCurrent()
 {
-    gCurrent = this;
+    current_ = this;
 }
 
 // ---- objects ---------------------------------------------------------------

@@ -56,7 +56,7 @@ public:
 
     // The world handles resolve in: the most recently constructed live one.
     static World& current();
-    static World* currentOrNull();
+    static World* currentOrNull() { return current_; }
     void makeCurrent();
 
     // ---- objects ----
@@ -234,6 +234,7 @@ private:
     void endScriptActivity(const Component& owner);
     void compact();
 
+    static inline World* current_ = nullptr;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveObjects_ = 0;
