@@ -132,12 +132,6 @@ void GameObject::recomputePose() const
     rotationStale_ = false;
 }
 
-void GameObject::setLocalRotation(const Quat& q)
-{
-    localRotation_ = q.normalized();
-    touchPose(true);
-}
-
 void GameObject::setLocalScale(const Vec3& s)
 {
     localScale_ = s;
@@ -158,8 +152,10 @@ void GameObject::setRotation(const Quat& q)
 
 void GameObject::setPose(const Vec3& pos, const Quat& rot)
 {
-    setPosition(pos);
+    // Each is worked out from the parent alone, so the order does not change
+    // them; the rotation first marks what lies below once, for both.
     setRotation(rot);
+    setPosition(pos);
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> component, const ComponentType& type)

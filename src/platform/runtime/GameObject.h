@@ -58,7 +58,11 @@ public:
         touchPose(false);
     }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q);
+    void setLocalRotation(const Quat& q)
+    {
+        localRotation_ = q.normalized();
+        touchPose(true);
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(Quat::euler(degrees)); }
     Vec3 localScale() const { return localScale_; }

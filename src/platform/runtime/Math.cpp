@@ -61,12 +61,6 @@ Quat Quat::lookRotation(const Vec3& forward, const Vec3& up)
     return q.normalized();
 }
 
-Quat Quat::normalized() const
-{
-    double l = std::sqrt(x * x + y * y + z * z + w * w);
-    return l > 0 ? Quat{x / l, y / l, z / l, w / l} : identity();
-}
-
 Vec3 Quat::eulerAngles() const
 {
     // Inverse of euler(): rotation matrix of q = qy * qx * qz.

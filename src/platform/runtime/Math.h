@@ -62,7 +62,11 @@ struct Quat {
     }
     constexpr Vec3 operator*(const Vec3& v) const { return rotate(v); }
     constexpr Quat conjugate() const { return {-x, -y, -z, w}; }
-    Quat normalized() const;
+    Quat normalized() const
+    {
+        const double l = std::sqrt(x * x + y * y + z * z + w * w);
+        return l > 0 ? Quat{x / l, y / l, z / l, w / l} : identity();
+    }
     // Euler angles in degrees, each in [0, 360).
     Vec3 eulerAngles() const;
 };
