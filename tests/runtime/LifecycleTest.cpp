@@ -374,9 +374,9 @@ TEST_F(Lifecycle, KeptWorldPosesFollowEveryChangeAboveThem)
         const std::uint64_t rotationVersion = leaf->worldRotationVersion();
         c.apply();
         const ChainPose expected = chainPose(*leaf);
-        EXPECT_EQ(leaf->position(), expected.position) << c.change;
-        EXPECT_EQ(leaf->rotation(), expected.rotation) << c.change;
+        EXPECT_EQ(leaf->rotation(), expected.rotation) << c.change;  // read first: it may stand alone
         EXPECT_EQ(leaf->lossyScale(), expected.scale) << c.change;
+        EXPECT_EQ(leaf->position(), expected.position) << c.change;
         EXPECT_EQ(leaf->worldPoseVersion() != version, c.leafMoves) << c.change;
         EXPECT_EQ(leaf->worldRotationVersion() != rotationVersion, c.leafTurns) << c.change;
         const Vec3 back = leaf->inverseTransformPoint(leaf->transformPoint({1, 2, 3}));

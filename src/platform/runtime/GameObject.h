@@ -70,7 +70,7 @@ public:
     // Product of the scales up the hierarchy.
     Vec3 lossyScale() const
     {
-        refreshPose();
+        refreshRotation();
         return worldScale_;
     }
 
@@ -82,7 +82,7 @@ public:
     void setPosition(const Vec3& p);
     Quat rotation() const
     {
-        refreshPose();
+        refreshRotation();
         return worldRotation_;
     }
     void setRotation(const Quat& q);
@@ -205,6 +205,11 @@ private:
     void refreshPose() const
     {
         if (poseStale_) recomputePose();
+    }
+    // The world rotation and scale stand while only positions moved.
+    void refreshRotation() const
+    {
+        if (rotationStale_) recomputePose();
     }
     void recomputePose() const;
 
