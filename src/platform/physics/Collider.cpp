@@ -5,9 +5,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace bw {
 
@@ -73,20 +71,6 @@ Obb BoxCollider::worldBox() const
     return box;
 }
 
-namespace {
-
-bool sameBits(double a, double b)
-{
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool sameBits(const Vec3& a, const Vec3& b)
-{
-    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
-}
-
-}  // namespace
-
 void BoxCollider::placeBox(Obb& box, Aabb& bounds) const
 {
     const GameObject& o = gameObject();
@@ -96,9 +80,7 @@ void BoxCollider::placeBox(Obb& box, Aabb& bounds) const
         // It may have turned or been scaled, perhaps to the same values (a pose copied back).
         const Quat q = o.rotation();
         const Vec3 s = o.lossyScale();
-        const Quat& k = placed_.rotation;
-        if (!placed_.valid || !sameBits(q.x, k.x) || !sameBits(q.y, k.y) || !sameBits(q.z, k.z) ||
-            !sameBits(q.w, k.w) || !sameBits(s, placed_.scale) || !sameShape)
+        if (!placed_.valid || !sameBits(q, placed_.rotation) || !sameBits(s, placed_.scale) || !sameShape)
             place(q, s);
         placed_.rotationVersion = turns;
     } else if (!sameShape) {

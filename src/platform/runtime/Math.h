@@ -1,7 +1,9 @@
 #pragma once
 // Small vector maths for poses: positions, rotations (quaternions and Euler
 // degrees, applied Z, then X, then Y about the parent's axes) and colours.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace bw {
 
@@ -73,6 +75,15 @@ struct Quat {
 
 // Angle in degrees between two rotations.
 double angleBetween(const Quat& a, const Quat& b);
+
+// The same bits: what a cache compares, so that -0 and 0 (and NaNs) count as
+// they would in the arithmetic the cache stands for.
+inline bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+inline bool sameBits(const Vec3& a, const Vec3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+inline bool sameBits(const Quat& a, const Quat& b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
+}
 
 struct Color {
     double r = 1, g = 1, b = 1, a = 1;

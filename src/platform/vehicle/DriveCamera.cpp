@@ -7,7 +7,6 @@
 #include "platform/vehicle/VehicleController.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -16,6 +15,9 @@ namespace bw {
 
 namespace {
 constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+// The zero pitch and roll turns of Quat::euler(0, yaw, 0), worked out once.
+const Quat kNoPitch = Quat::angleAxis(0, Vec3::right());
+const Quat kNoRoll = Quat::angleAxis(0, Vec3::forward());
 
 double yawOf(const Vec3& forward)
 {
@@ -96,7 +98,7 @@ void DriveCamera::setView(int view)
 double DriveCamera::followDecay(double dt)
 {
     const double rate = -std::max(followSharpness, 0.0) * dt;
-    if (!decayValid_ || std::bit_cast<std::uint64_t>(rate) != std::bit_cast<std::uint64_t>(decayRate_)) {
+    if (!decayValid_ || !sameBits(rate, decayRate_)) {
         decayValid_ = true;
         decayRate_ = rate;
         decay_ = std::exp(rate);
@@ -127,11 +129,10 @@ void DriveCamera::onLateUpdate()
         chaseYaw_ = jump ? yaw : chaseYaw_ + wrap180(yaw - chaseYaw_) * follow;
         // Quat::euler(0, chaseYaw_, 0) and Quat::euler(chasePitch, chaseYaw_, 0), sharing the yaw's turn.
         const Quat& yawTurn = chaseYawTurn_.at(chaseYaw_);
-        const Quat& noRoll = noRoll_.at(0);
-        const Quat heading = yawTurn * noPitch_.at(0) * noRoll;
+        const Quat heading = yawTurn * kNoPitch * kNoRoll;
         const Vec3 wanted = busPos - heading * Vec3::forward() * chaseDistance + Vec3::up() * chaseHeight;
         chasePos_ = jump ? wanted : chasePos_ + (wanted - chasePos_) * follow;
-        rig.setPose(chasePos_, yawTurn * pitchTurn_.at(chasePitch) * noRoll);
+        rig.setPose(chasePos_, yawTurn * pitchTurn_.at(chasePitch) * kNoRoll);
         fieldOfView_ = minFieldOfView + (maxFieldOfView - minFieldOfView) * speedShare;
         break;
     }

@@ -82,11 +82,9 @@ private:
     double orbit_ = 0;
     Vec3 chasePos_;
     double chaseYaw_ = 0;
-    // The chase view's turns: yaw, pitch and the fixed zero turns of its Euler rotation.
+    // The chase view's turns of its Euler rotation: yaw and pitch (its roll is always 0).
     TurnCache chaseYawTurn_{Vec3::up()};
     TurnCache pitchTurn_{Vec3::right()};
-    TurnCache noPitch_{Vec3::right()};
-    TurnCache noRoll_{Vec3::forward()};
     bool decayValid_ = false;
     double decayRate_ = 0;
     double decay_ = 1;

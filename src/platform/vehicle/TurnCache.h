@@ -4,9 +4,6 @@
 // the angle of the frame before, and each new turn costs a sine and a cosine.
 #include "platform/runtime/Math.h"
 
-#include <bit>
-#include <cstdint>
-
 namespace bw {
 
 class TurnCache {
@@ -17,10 +14,9 @@ public:
     // (compared bit for bit, so that -0 and 0 stay apart as they do there).
     const Quat& at(double degrees)
     {
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(degrees);
-        if (!valid_ || bits != bits_) {
+        if (!valid_ || !sameBits(degrees, degrees_)) {
             valid_ = true;
-            bits_ = bits;
+            degrees_ = degrees;
             turn_ = Quat::angleAxis(degrees, axis_);
         }
         return turn_;
@@ -29,7 +25,7 @@ public:
 private:
     Vec3 axis_;
     bool valid_ = false;
-    std::uint64_t bits_ = 0;
+    double degrees_ = 0;
     Quat turn_;
 };
 

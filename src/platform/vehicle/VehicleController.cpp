@@ -12,6 +12,8 @@ namespace bw {
 
 namespace {
 constexpr double kGravity = 9.81;
+// The rear wheels' steering turn, Quat::angleAxis(0, up), worked out once.
+const Quat kNoTurnAboutUp = Quat::angleAxis(0, Vec3::up());
 constexpr double kAirDensity = 1.2;
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 // The drive force fades to nothing over this much below the maximum speed.
@@ -295,7 +297,7 @@ void VehicleController::onLateUpdate()
         const Vec3 connection = vehicle_->connection(k) + com_;
         const Vec3 centre = connection - Vec3{0, vehicle_->suspensionLength(k), 0};
         // The wheels of an axle mostly share their spin angle, so each axle keeps one.
-        const Quat local = (w.front ? frontSteer_ : rearSteer_).at(w.front ? steerAngle_ : 0.0) *
+        const Quat local = (w.front ? frontSteer_.at(steerAngle_) : kNoTurnAboutUp) *
                            (w.front ? frontSpin_ : rearSpin_).at(vehicle_->rotation(k) / kDegToRad) * w.restRot;
         model->setPose(self.transformPoint(centre), rot * local);
     }

@@ -148,10 +148,9 @@ private:
     std::uint64_t teleports_ = 0;
     std::uint64_t shapeRevision_ = 0;
     double steerAngle_ = 0;
-    // The wheel models' turns, one of each per axle: steering (the rear
-    // wheels' stays at 0) and spin about the axle.
+    // The wheel models' turns: the front axle's steering, and each axle's
+    // spin (the rear wheels' steering turn is the constant zero turn).
     TurnCache frontSteer_{Vec3::up()};
-    TurnCache rearSteer_{Vec3::up()};
     TurnCache frontSpin_{Vec3::right()};
     TurnCache rearSpin_{Vec3::right()};
     double buttonSteer_ = 0;
