@@ -114,7 +114,8 @@ void PhysicsWorld::Impl::buildBody(BodyRec& b)
     const btTransform t = objectTransform(b);
     if (!b.body) {
         b.motion = std::make_unique<btDefaultMotionState>(t);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), b.shape.get(), inertiaFor(b, mass));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape.get(), inertiaFor(b, mass));
+        info.m_startWorldTransform = t;
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(&b);
         b.body->setUserIndex(kUserBody);
@@ -160,6 +161,7 @@ void PhysicsWorld::Impl::applyFlags(BodyRec& b)
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
             b.motion->setWorldTransform(body.getWorldTransform());
+            body.setMotionState(b.motion.get());
             body.setActivationState(DISABLE_DEACTIVATION);
             bt.addRigidBody(&body, kKinematicGroup, kDynamicGroup);
             b.mass = 0;
@@ -167,6 +169,7 @@ void PhysicsWorld::Impl::applyFlags(BodyRec& b)
             const double mass = std::max(rb.mass, 1e-6);
             body.setCollisionFlags(body.getCollisionFlags() &
                                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+            body.setMotionState(nullptr);
             body.setMassProps(mass, inertiaFor(b, mass));
             body.updateInertiaTensor();
             body.forceActivationState(ACTIVE_TAG);
@@ -216,7 +219,6 @@ void PhysicsWorld::Impl::syncBodies()
         } else {
             b.body->setWorldTransform(t);
             b.body->setInterpolationWorldTransform(t);
-            b.motion->setWorldTransform(t);
             b.body->setLinearVelocity(btVector3(0, 0, 0));
             b.body->setAngularVelocity(btVector3(0, 0, 0));
             b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));

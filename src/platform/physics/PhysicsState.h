@@ -109,6 +109,9 @@ struct BodyRec {
     bool live = false;
     bool dead = false;
 
+    // Where a kinematic body is led each step. Attached to the body only while
+    // it is kinematic, so Bullet spends no interpolation on dynamic bodies,
+    // whose pose is read from the body itself.
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCollisionShape> shape;

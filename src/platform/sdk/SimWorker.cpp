@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <utility>
 
 namespace bw::sdk {
@@ -18,7 +19,7 @@ bool later(const auto& a, const auto& b)
 }
 }  // namespace
 
-SimWorker::SimWorker() : thread_([this] { run(); }) {}
+SimWorker::SimWorker() : nextDue_(std::numeric_limits<double>::infinity()), thread_([this] { run(); }) {}
 
 SimWorker::~SimWorker()
 {
@@ -35,17 +36,29 @@ void SimWorker::at(double due, std::function<void()> job)
     std::lock_guard lock(mutex_);
     jobs_.push_back({due, nextSeq_++, std::move(job)});
     std::push_heap(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) { return later(a, b); });
+    noteNextDueLocked();
+}
+
+void SimWorker::noteNextDueLocked()
+{
+    nextDue_.store(jobs_.empty() ? std::numeric_limits<double>::infinity() : jobs_.front().due,
+                   std::memory_order_relaxed);
 }
 
 bool SimWorker::jobDueLocked() const
 {
-    return !jobs_.empty() && jobs_.front().due <= now_ + GameTime::kEpsilon;
+    return !jobs_.empty() && jobs_.front().due <= now_.load(std::memory_order_relaxed) + GameTime::kEpsilon;
 }
 
 std::vector<std::string> SimWorker::advanceTo(double now)
 {
+    const double reached = std::max(now_.load(std::memory_order_relaxed), now);
+    now_.store(reached, std::memory_order_relaxed);
+    // Jobs are scheduled by the main thread or by a running job, and jobs
+    // (and their errors) run only while the main thread waits here, so with
+    // nothing due there is nothing to hand over and no lock is needed.
+    if (!(nextDue_.load(std::memory_order_relaxed) <= reached + GameTime::kEpsilon)) return {};
     std::unique_lock lock(mutex_);
-    now_ = std::max(now_, now);
     if (jobDueLocked()) {
         const std::uint64_t ticket = ++requested_;
         wake_.notify_one();
@@ -56,8 +69,7 @@ std::vector<std::string> SimWorker::advanceTo(double now)
 
 double SimWorker::now() const
 {
-    std::lock_guard lock(mutex_);
-    return now_;
+    return now_.load(std::memory_order_relaxed);
 }
 
 std::size_t SimWorker::pendingJobs() const
@@ -79,6 +91,7 @@ void SimWorker::run()
             std::pop_heap(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) { return later(a, b); });
             std::function<void()> fn = std::move(jobs_.back().fn);
             jobs_.pop_back();
+            noteNextDueLocked();
             lock.unlock();
             try {
                 fn();

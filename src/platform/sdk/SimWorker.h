@@ -15,6 +15,7 @@
 // Jobs may be scheduled from the main thread or from a running job. Any
 // state a job shares with the main thread is guarded by the SDK's own
 // mutex; the handshake adds a happens-before edge on top.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,8 @@ private:
     };
     void run();
     bool jobDueLocked() const;
+    // Keeps nextDue_ on the earliest job; called whenever jobs_ changes.
+    void noteNextDueLocked();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -60,7 +63,12 @@ private:
     std::vector<Job> jobs_;  // a min-heap on (due, seq)
     std::vector<std::string> errors_;
     std::uint64_t nextSeq_ = 0;
-    double now_ = 0;
+    // Written only by the main thread; atomic so that advanceTo can move it
+    // without the lock on the frames when nothing is due.
+    std::atomic<double> now_ = 0;
+    // The earliest job's due moment (infinity when none): lets advanceTo see
+    // without the lock that nothing is due.
+    std::atomic<double> nextDue_;
     std::uint64_t requested_ = 0;  // advanceTo calls handed to the worker
     std::uint64_t completed_ = 0;  // ... and finished by it
     bool stop_ = false;
