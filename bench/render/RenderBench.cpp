@@ -6,6 +6,7 @@
 // their own, alternating windowed and headless.
 #include "app/App.h"
 #include "app/FrontEnd.h"
+#include "app/WindowFrontEnd.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
 #include "platform/runtime/Log.h"
@@ -79,7 +80,7 @@ bool frameCosts(int runs, CityRun& out, const fs::path& scratch)
     bw::FrontEndOptions screen;
     screen.window = {1280, 720, false, true};
     screen.drawEveryFrame = false;
-    session.setFrontEnd(std::make_unique<bw::FrontEnd>(session, screen));
+    session.setFrontEnd(bw::openFrontEnd(session, screen));
     std::string script = readAll(kScript);
     script = script.substr(0, script.find("wait 10"));  // up to the drive, the key held
     std::ostringstream log;
@@ -134,6 +135,8 @@ double peakMB(bool windowed, const fs::path& save)
 int main(int argc, char** argv)
 {
     ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    // The window is linked in: the windowed runs draw through it, not the module.
+    bw::setFrontEndFactory(&bw::makeWindowFrontEnd);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const bool memory = !(argc > 2 && std::string(argv[2]) == "--frames-only");
     const fs::path scratch = fs::temp_directory_path() / ("bench_render_" + std::to_string(getpid()));

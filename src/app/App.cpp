@@ -120,7 +120,7 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
         screen.drawEveryFrame = !options.headless;
         screen.record = options.record;
         try {
-            session->setFrontEnd(std::make_unique<FrontEnd>(*session, screen));
+            session->setFrontEnd(openFrontEnd(*session, screen));
         } catch (const std::exception& e) {
             err << fmt::format("busway: cannot open the window: {}\n", e.what());
             return kExitFailed;

@@ -78,7 +78,7 @@ Action parseScreenshot(TokenCursor& words, const ScenarioRegistry&)
             screen.window = {static_cast<int>(in.screenWidth()), static_cast<int>(in.screenHeight()), false, true};
             screen.drawEveryFrame = false;
             try {
-                session.setFrontEnd(std::make_unique<FrontEnd>(session, screen));
+                session.setFrontEnd(openFrontEnd(session, screen));
             } catch (const std::exception& e) {
                 ScenarioContext::fail(fmt::format("screenshot: cannot draw offscreen: {}", e.what()));
             }

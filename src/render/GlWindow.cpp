@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace bw::render {
 
@@ -17,18 +16,7 @@ std::string sdlError(const char* what)
     return fmt::format("{}: {}", what, SDL_GetError());
 }
 
-bool envSet(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v != nullptr && *v != '\0';
-}
-
 }  // namespace
-
-bool displayAvailable()
-{
-    return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
-}
 
 GlWindow::GlWindow(const WindowOptions& options)
     : offscreen_(options.offscreen || !displayAvailable()), fullscreen_(options.fullscreen && !offscreen_)

@@ -3,35 +3,11 @@
 // Without a display (no DISPLAY or WAYLAND_DISPLAY), or when asked for an
 // offscreen one, SDL's offscreen driver gives the same context on an EGL
 // pbuffer of the window's size, so screenshots and tests need no X server.
-#include <cstdint>
-#include <stdexcept>
-#include <string>
-#include <vector>
+#include "render/Display.h"
 
 struct SDL_Window;
 
 namespace bw::render {
-
-// The window or its GL context could not be made; the message says why.
-class RenderError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-struct WindowOptions {
-    int width = 1280;
-    int height = 720;
-    bool fullscreen = false;
-    bool offscreen = false;  // draw without showing a window
-    std::string title = "Busway";
-};
-
-// An RGBA image, rows from the top.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
 
 class GlWindow {
 public:
@@ -64,8 +40,5 @@ private:
     bool offscreen_ = false;
     bool fullscreen_ = false;
 };
-
-// Whether a display server is reachable through the environment.
-bool displayAvailable();
 
 }  // namespace bw::render

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a scratch folder (nothing is
 # installed on this machine) and plays the unpacked program from there as an
-# installed game: its autoplay passes, its saves go to the XDG data folder and
-# nothing is written beside the installed files.
+# installed game: its autoplay passes, it draws through its window module,
+# its saves go to the XDG data folder and nothing is written beside the
+# installed files.
 #   PackageTest.sh BUILD_DIR VERSION ICON_SIZES (comma-separated)
 set -euo pipefail
 build=$(realpath "$1") version=$2 icon_sizes=$3
@@ -36,9 +37,15 @@ for field in Package=busway Version="$version" Section=games; do
 done
 dpkg-deb -x "$deb" "$root"
 
-# Every shared library the program loads comes from a package it depends on,
-# directly or through those packages' own dependencies (the window's SDL
-# brings the sound and display libraries it loads).
+# The window module is in the library folder, where the program looks.
+modules=($(find "$root/usr/lib" -name busway-window.so))
+[ ${#modules[@]} -eq 1 ] || fail "expected one busway-window.so under $root/usr/lib, found ${#modules[@]}"
+module=${modules[0]}
+
+# Every shared library the program and its window module load comes from a
+# package it depends on, directly or through those packages' own
+# dependencies (the window's SDL brings the sound and display libraries it
+# loads).
 depends=$(dpkg-deb -f "$deb" Depends)
 names() { tr ',|' '\n\n' | awk 'NF { sub(/:.*/, "", $1); print $1 }'; }
 depended=$(echo "$depends" | names | sort -u)
@@ -49,8 +56,10 @@ while [ -n "$frontier" ]; do
     depended=$(printf '%s\n%s\n' "$depended" "$next" | sed '/^$/d' | sort -u)
     frontier=$next
 done
-libs=$(ldd "$bin" | awk '$2 == "=>" && $3 ~ /^\// { print $3 }')
+libs=$(ldd "$bin" "$module" | awk '$2 == "=>" && $3 ~ /^\// { print $3 }' | sort -u)
 [ -n "$libs" ] || fail "ldd found no libraries for $bin"
+ldd "$module" | grep -q 'libSDL2' || fail "ldd finds no SDL2 for $module"
+if ldd "$bin" | grep -Eq 'libSDL2|libepoxy|libstb|libimgui'; then fail "the program itself links the window's libraries"; fi
 for lib in $libs; do
     pkg=$(owner "$lib") || fail "no installed package owns $lib"
     echo "$depended" | grep -qxF "$pkg" || fail "Depends lacks $pkg (for $lib): $depends"
@@ -82,6 +91,10 @@ tail -n 1 "$work/autoplay.out" | grep -q '^scenario passed: ' || fail "the autop
 [ -z "$(ls -A "$work/tmp")" ] || fail "the autoplay's fresh save folder was left in TMPDIR"
 run "$bin" --headless --frames 600 2>"$work/run.err" || { cat "$work/run.err" >&2; fail "a plain run failed"; }
 [ -s "$work/data/busway/prefs.sqlite3" ] || fail "the save is not in \$XDG_DATA_HOME/busway"
+# It draws through the installed window module (offscreen: there is no display).
+run "$bin" --headless --frames 2 --window 320x180 --screenshot "$work/shot.png" 2>"$work/shot.err" ||
+    { cat "$work/shot.err" >&2; fail "the unpacked program could not draw a screenshot"; }
+file -b "$work/shot.png" | grep -q '^PNG image data, 320 x 180' || fail "the screenshot is not a 320 x 180 PNG"
 [ "$(snapshot)" = "$before" ] || { diff <(echo "$before") <(snapshot) >&2; fail "files beside the installed ones changed"; }
 [ -z "$(ls -A "$work/cwd")" ] || fail "the program wrote into its working folder: $(ls -A "$work/cwd")"
 

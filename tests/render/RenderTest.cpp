@@ -275,7 +275,7 @@ TEST(DeveloperOverlay, F1OpensAndClosesIt)
     GameSession session(boardOptions(dir.path() / "saves"));
     FrontEndOptions screen;
     screen.window = {kWidth, kHeight, false, true};
-    session.setFrontEnd(std::make_unique<FrontEnd>(session, screen));
+    session.setFrontEnd(openFrontEnd(session, screen));
     FrontEnd& window = *session.frontEnd();
     window.play(2);
     const render::Pixels closed = window.capture();
@@ -304,7 +304,7 @@ TEST(Recording, APlayInTheWindowReplaysHeadlessToTheSameEnd)
         FrontEndOptions screen;
         screen.window = {kWidth, kHeight, false, true};
         screen.record = script;
-        session.setFrontEnd(std::make_unique<FrontEnd>(session, screen));
+        session.setFrontEnd(openFrontEnd(session, screen));
         FrontEnd& window = *session.frontEnd();
         window.play(5);
         // A click on Add (window pixels from the top-left), then a drag that presses nothing.

@@ -3,8 +3,8 @@
 // the render fixture, a 1280 x 720 screen, scenarios to bring it to a
 // screen, and what a person would see on the pixels read back.
 #include "support/TempDir.h"
-#include "app/FrontEnd.h"
 #include "app/GameSession.h"
+#include "app/WindowFrontEnd.h"
 #include "app/Scenario.h"
 #include "platform/runtime/Log.h"
 #include "render/GlWindow.h"
@@ -17,6 +17,10 @@
 #include <sstream>
 
 namespace bw::test {
+
+// These binaries link the window code: every screen made in them, the
+// program's own included, comes from it instead of the window module.
+inline const bool kWindowLinked = (setFrontEndFactory(&makeWindowFrontEnd), true);
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
@@ -94,7 +98,7 @@ protected:
         FrontEndOptions screen;
         screen.window = {kWidth, kHeight, false, true};
         screen.drawEveryFrame = false;
-        session_->setFrontEnd(std::make_unique<FrontEnd>(*session_, screen));
+        session_->setFrontEnd(openFrontEnd(*session_, screen));
     }
     void TearDown() override
     {

@@ -1,0 +1,9 @@
+// The window module's entry point, which the program looks up by name after
+// loading the module.
+#include "app/WindowFrontEnd.h"
+#include "app/WindowModule.h"
+
+extern "C" bw::FrontEndFactory busway_window_factory()
+{
+    return &bw::makeWindowFrontEnd;
+}
