@@ -56,7 +56,7 @@ FrontEndFactory loadWindowModule(const std::vector<fs::path>& places)
             missing += (missing.empty() ? "" : "; ") + why;
             continue;
         }
-        const auto entry = reinterpret_cast<FrontEndFactory (*)()>(::dlsym(module, kWindowEntryName));
+        const auto entry = reinterpret_cast<decltype(&busway_window_factory)>(::dlsym(module, kWindowEntryName));
         if (entry == nullptr) {
             const std::string why = loaderError(file);
             ::dlclose(module);

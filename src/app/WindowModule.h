@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <vector>
 
-namespace bw {
-
 // The module's one entry point, looked up by name once it is loaded: the
 // factory of the module's front end.
-extern "C" FrontEndFactory busway_window_factory();
+extern "C" bw::FrontEndFactory busway_window_factory();
+
+namespace bw {
+
 inline constexpr const char* kWindowEntryName = "busway_window_factory";
 
 // The places a program at `executable` looks, in order: the installed layout
