@@ -6,7 +6,7 @@
 // their own, alternating windowed and headless.
 #include "app/App.h"
 #include "app/FrontEnd.h"
-#include "app/WindowFrontEnd.h"
+#include "render/WindowFrontEnd.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
 #include "platform/runtime/Log.h"

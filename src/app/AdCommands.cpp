@@ -1,6 +1,6 @@
 // The scenario's words for advertisements: "ad watch", "ad close", and the
 // conditions "ads shown FORMAT N" and "banner SLOT showing|hidden".
-#include "ads/AdsScenario.h"
+#include "ads/AdsOnScreen.h"
 #include "app/ScenarioRegistry.h"
 #include "app/ScenarioContext.h"
 #include "app/ScenarioRegistry.h"

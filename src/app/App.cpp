@@ -103,7 +103,7 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
     try {
         AppOptions run = options;
         if (options.freshSave) run.saveDir = freshSave.emplace().path();
-        run.openLinks = !options.headless && render::displayAvailable();
+        run.openLinks = !options.headless && screen::displayAvailable();
         session.emplace(run);
     } catch (const SaveDirError& e) {
         err << fmt::format("busway: --save-dir: {}\n", e.what());
@@ -135,7 +135,7 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
             out << fmt::format("scenario passed: {} steps, {} frames\n", scenario->steps().size(), session->frames());
     } else if (!options.headless) {
         // Without a display nobody can close the window: the frame cap holds.
-        session->frontEnd()->play(options.framesGiven || !render::displayAvailable() ? options.frames : 0);
+        session->frontEnd()->play(options.framesGiven || !screen::displayAvailable() ? options.frames : 0);
     } else {
         runFrames(*session, options.frames);
     }

@@ -8,7 +8,7 @@
 // Game logic always advances in fixed 1/60 s frames (GameSession::step), so
 // a windowed play and its recording replayed headless go through the same
 // frames with the same input between them.
-#include "render/Display.h"
+#include "screen/Display.h"
 
 #include <filesystem>
 #include <memory>
@@ -19,7 +19,7 @@ namespace bw {
 class GameSession;
 
 struct FrontEndOptions {
-    render::WindowOptions window;
+    screen::WindowOptions window;
     // Draw each frame as it runs (a window a person watches). Off for an
     // offscreen screen made only to take screenshots.
     bool drawEveryFrame = true;
@@ -39,7 +39,7 @@ public:
     // Draws the current state and writes it as a PNG; throws std::runtime_error naming the file.
     virtual void screenshot(const std::filesystem::path& file) = 0;
     // Draws the current state and reads it back.
-    virtual render::Pixels capture() = 0;
+    virtual screen::Pixels capture() = 0;
 
     virtual int width() const = 0;
     virtual int height() const = 0;
@@ -48,7 +48,7 @@ public:
     virtual void drawAndFinish() = 0;
 };
 
-// Makes the front end of a session. Throws render::RenderError when the
+// Makes the front end of a session. Throws screen::RenderError when the
 // window cannot be made, and std::runtime_error when the recording cannot be
 // written.
 using FrontEndFactory = std::unique_ptr<FrontEnd> (*)(GameSession& session, const FrontEndOptions& options);
@@ -58,7 +58,7 @@ using FrontEndFactory = std::unique_ptr<FrontEnd> (*)(GameSession& session, cons
 void setFrontEndFactory(FrontEndFactory factory);
 
 // A front end from the factory set, else from the window module, loaded on
-// the first call. Throws render::RenderError naming the module and the
+// the first call. Throws screen::RenderError naming the module and the
 // loader's reason when it cannot be loaded, as well as what the factory throws.
 std::unique_ptr<FrontEnd> openFrontEnd(GameSession& session, const FrontEndOptions& options);
 

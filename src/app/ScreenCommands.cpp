@@ -6,7 +6,7 @@
 #include "app/ScenarioContext.h"
 #include "app/ScenarioRegistry.h"
 #include "platform/input/Input.h"
-#include "render/PlayerInput.h"
+#include "screen/PlayerInput.h"
 
 #include <fmt/format.h>
 
@@ -38,12 +38,12 @@ Action parseKey(TokenCursor& words, const ScenarioRegistry&)
         words.fail(fmt::format("expected 'down' or 'up', found '{}'", what.text));
     const bool down = what.text == "down";
     const Token& name = words.next("a key");
-    const auto key = name.quoted ? std::nullopt : render::parseGameKey(name.text);
+    const auto key = name.quoted ? std::nullopt : screen::parseGameKey(name.text);
     if (!key)
         words.fail(fmt::format("'{}' is not one of up, down, left, right, space, escape, w, a, s, d", name.text));
-    const render::GameKey k = *key;
+    const screen::GameKey k = *key;
     return [down, k](ScenarioContext& c) {
-        auto& driver = render::KeyboardDriver::of(c.world());
+        auto& driver = screen::KeyboardDriver::of(c.world());
         if (down) driver.keyDown(k); else driver.keyUp(k);
     };
 }
@@ -54,7 +54,7 @@ Action parseClick(TokenCursor& words, const ScenarioRegistry&)
     const double y = number(words, "the click's y in screen pixels");
     return [x, y](ScenarioContext& c) {
         const Input& in = screenInput(c);
-        render::clickScreen(c.world(), in.screenWidth(), in.screenHeight(), x, y);
+        screen::clickScreen(c.world(), in.screenWidth(), in.screenHeight(), x, y);
     };
 }
 

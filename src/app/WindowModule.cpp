@@ -44,7 +44,7 @@ std::vector<fs::path> windowModulePlaces(const fs::path& executable)
 FrontEndFactory loadWindowModule(const std::vector<fs::path>& places)
 {
     if (places.empty())
-        throw render::RenderError("cannot load the window module: the program's own file is unknown (/proc/self/exe)");
+        throw screen::RenderError("cannot load the window module: the program's own file is unknown (/proc/self/exe)");
     std::string missing;
     for (const fs::path& file : places) {
         void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -52,7 +52,7 @@ FrontEndFactory loadWindowModule(const std::vector<fs::path>& places)
             const std::string why = loaderError(file);
             std::error_code ec;
             // A module that is there but does not load is the error; an absent one is looked for further.
-            if (fs::exists(file, ec)) throw render::RenderError("cannot load the window module: " + why);
+            if (fs::exists(file, ec)) throw screen::RenderError("cannot load the window module: " + why);
             missing += (missing.empty() ? "" : "; ") + why;
             continue;
         }
@@ -60,11 +60,11 @@ FrontEndFactory loadWindowModule(const std::vector<fs::path>& places)
         if (entry == nullptr) {
             const std::string why = loaderError(file);
             ::dlclose(module);
-            throw render::RenderError("cannot load the window module: " + why);
+            throw screen::RenderError("cannot load the window module: " + why);
         }
         return entry();
     }
-    throw render::RenderError("cannot load the window module: " + missing);
+    throw screen::RenderError("cannot load the window module: " + missing);
 }
 
 }  // namespace bw

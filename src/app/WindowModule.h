@@ -21,7 +21,7 @@ inline constexpr const char* kWindowEntryName = "busway_window_factory";
 std::vector<std::filesystem::path> windowModulePlaces(const std::filesystem::path& executable);
 
 // Loads the module from the first place that holds it, resolving all of its
-// symbols at once, and returns its factory. Throws render::RenderError with
+// symbols at once, and returns its factory. Throws screen::RenderError with
 // the loader's reasons, which name the file (every place when none holds it).
 // A loaded module stays for the process's life.
 FrontEndFactory loadWindowModule(const std::vector<std::filesystem::path>& places);

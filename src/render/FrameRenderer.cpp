@@ -4,7 +4,7 @@
 
 #include "render/SceneRenderer.h"
 #include "render/TextureCache.h"
-#include "render/UiLayout.h"
+#include "screen/UiLayout.h"
 #include "render/UiPainter.h"
 
 #include <SDL.h>
@@ -35,7 +35,7 @@ FrameRenderer::FrameRenderer(GlWindow& window) : window_(window)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(interfaceFontFile(), ec)) {
         ImGui::DestroyContext();
-        throw RenderError(fmt::format("the interface font '{}' is missing (Debian package fonts-dejavu-core)",
+        throw screen::RenderError(fmt::format("the interface font '{}' is missing (Debian package fonts-dejavu-core)",
                                       interfaceFontFile()));
     }
     io.Fonts->AddFontFromFileTTF(interfaceFontFile(), kOverlayFontSize);
@@ -50,7 +50,7 @@ FrameRenderer::FrameRenderer(GlWindow& window) : window_(window)
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
-        throw RenderError(e.what());
+        throw screen::RenderError(e.what());
     }
     painter_ = std::make_unique<UiPainter>(*textures_, font);
 }
@@ -89,7 +89,7 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     ImGui::NewFrame();
-    painter_->paint(layoutCanvases(world, w, h), w, h);
+    painter_->paint(screen::layoutCanvases(world, w, h), w, h);
     painter_->paintAds(ads_.banners(world, w, h), ads_.fullScreen(world, w, h), w, h);
     overlayShown_ = devOverlay;
     if (devOverlay) drawDevOverlay(world, store, stats);
@@ -97,7 +97,7 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-bool writePng(const std::filesystem::path& file, const Pixels& pixels)
+bool writePng(const std::filesystem::path& file, const screen::Pixels& pixels)
 {
     if (pixels.width <= 0 || pixels.height <= 0) return false;
     return stbi_write_png(file.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) != 0;

@@ -2,7 +2,7 @@
 // One drawn frame of a world in a GlWindow: the 3D view of the live camera,
 // the canvases over it, the ads over those, and the developer overlay when
 // it is open. Owns the Dear ImGui context and every GL resource it made.
-#include "render/AdsOverlay.h"
+#include "screen/AdsOverlay.h"
 #include "render/DevOverlay.h"
 #include "render/GlWindow.h"
 
@@ -23,7 +23,7 @@ class UiPainter;
 
 class FrameRenderer {
 public:
-    // Throws RenderError when the interface font or the shaders cannot be loaded.
+    // Throws screen::RenderError when the interface font or the shaders cannot be loaded.
     explicit FrameRenderer(GlWindow& window);
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
@@ -41,12 +41,12 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiPainter> painter_;
-    AdsOverlay ads_;
+    screen::AdsOverlay ads_;
     int meshesDrawn_ = 0;
     bool overlayShown_ = false;
 };
 
 // Writes the pixels as a PNG; false when the file cannot be written.
-bool writePng(const std::filesystem::path& file, const Pixels& pixels);
+bool writePng(const std::filesystem::path& file, const screen::Pixels& pixels);
 
 }  // namespace bw::render

@@ -18,16 +18,16 @@ std::string sdlError(const char* what)
 
 }  // namespace
 
-GlWindow::GlWindow(const WindowOptions& options)
-    : offscreen_(options.offscreen || !displayAvailable()), fullscreen_(options.fullscreen && !offscreen_)
+GlWindow::GlWindow(const screen::WindowOptions& options)
+    : offscreen_(options.offscreen || !screen::displayAvailable()), fullscreen_(options.fullscreen && !offscreen_)
 {
     if (options.width <= 0 || options.height <= 0)
-        throw RenderError(fmt::format("a window of {}x{} pixels cannot be made", options.width, options.height));
+        throw screen::RenderError(fmt::format("a window of {}x{} pixels cannot be made", options.width, options.height));
     SDL_SetHint(SDL_HINT_VIDEODRIVER, offscreen_ ? "offscreen" : "");
     // The game's own pointer handling reads the mouse; no synthetic touches.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw RenderError(sdlError("cannot start SDL's video"));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw screen::RenderError(sdlError("cannot start SDL's video"));
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -44,14 +44,14 @@ GlWindow::GlWindow(const WindowOptions& options)
     if (window_ == nullptr) {
         const std::string why = sdlError("cannot open the window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw RenderError(why);
+        throw screen::RenderError(why);
     }
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
         const std::string why = sdlError("cannot make an OpenGL 3.3 core context");
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw RenderError(why);
+        throw screen::RenderError(why);
     }
     SDL_GL_MakeCurrent(window_, context_);
 }
@@ -102,9 +102,9 @@ void GlWindow::finish()
     glFinish();
 }
 
-Pixels GlWindow::readPixels() const
+screen::Pixels GlWindow::readPixels() const
 {
-    Pixels p;
+    screen::Pixels p;
     p.width = width();
     p.height = height();
     p.rgba.resize(static_cast<std::size_t>(p.width) * p.height * 4);

@@ -3,7 +3,7 @@
 // Without a display (no DISPLAY or WAYLAND_DISPLAY), or when asked for an
 // offscreen one, SDL's offscreen driver gives the same context on an EGL
 // pbuffer of the window's size, so screenshots and tests need no X server.
-#include "render/Display.h"
+#include "screen/Display.h"
 
 struct SDL_Window;
 
@@ -11,8 +11,8 @@ namespace bw::render {
 
 class GlWindow {
 public:
-    // Throws RenderError when SDL, the window or the context cannot be made.
-    explicit GlWindow(const WindowOptions& options);
+    // Throws screen::RenderError when SDL, the window or the context cannot be made.
+    explicit GlWindow(const screen::WindowOptions& options);
     ~GlWindow();
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;
@@ -32,7 +32,7 @@ public:
     // Waits until every GL command so far has run.
     void finish();
     // What the last frame drew, read back from the framebuffer.
-    Pixels readPixels() const;
+    screen::Pixels readPixels() const;
 
 private:
     SDL_Window* window_ = nullptr;

@@ -105,10 +105,10 @@ const char* interfaceFontFile()
     return BUSWAY_FONT_FILE;
 }
 
-void UiPainter::paint(const std::vector<UiItem>& items, double screenWidth, double screenHeight)
+void UiPainter::paint(const std::vector<screen::UiItem>& items, double screenWidth, double screenHeight)
 {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    for (const UiItem& item : items) {
+    for (const screen::UiItem& item : items) {
         const GameObject& o = *item.object;
         const Box box = toImGui(item.rect, screenHeight);
         const double dim = insideDimmed(o) ? 0.45 : 1;
@@ -142,12 +142,12 @@ void UiPainter::paint(const std::vector<UiItem>& items, double screenWidth, doub
     }
 }
 
-void UiPainter::paintAds(const std::vector<BannerBox>& banners, const std::optional<FullScreenAdView>& ad,
+void UiPainter::paintAds(const std::vector<screen::BannerBox>& banners, const std::optional<screen::FullScreenAdView>& ad,
                          double screenWidth, double screenHeight)
 {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     const float unit = static_cast<float>(std::max(1.0, screenHeight / 720.0));
-    for (const BannerBox& banner : banners) {
+    for (const screen::BannerBox& banner : banners) {
         const Box box = toImGui(banner.rect, screenHeight);
         list.AddRectFilled(box.min, box.max, colour(kBannerFill));
         list.AddRect(box.min, box.max, colour({0.3, 0.25, 0.05, 1}), 0, 0, 2 * unit);

@@ -3,9 +3,9 @@
 // list: images (tinted, textured, filled to their fill amount), buttons
 // (a plate, dimmed when not interactable), sliders as bars, and texts in the
 // interface font at the canvas's scale. Needs the ImGui frame begun.
-#include "render/AdsOverlay.h"
+#include "screen/AdsOverlay.h"
 #include "render/TextureCache.h"
-#include "render/UiLayout.h"
+#include "screen/UiLayout.h"
 
 struct ImFont;
 
@@ -16,8 +16,8 @@ public:
     // font: the atlas font texts are drawn in, at any size.
     UiPainter(TextureCache& textures, ImFont* font) : textures_(textures), font_(font) {}
 
-    void paint(const std::vector<UiItem>& items, double screenWidth, double screenHeight);
-    void paintAds(const std::vector<BannerBox>& banners, const std::optional<FullScreenAdView>& ad, double screenWidth,
+    void paint(const std::vector<screen::UiItem>& items, double screenWidth, double screenHeight);
+    void paintAds(const std::vector<screen::BannerBox>& banners, const std::optional<screen::FullScreenAdView>& ad, double screenWidth,
                   double screenHeight);
 
 private:

@@ -20,7 +20,7 @@ const Rgb kAdBack{15, 15, 23};
 
 // Share of the rectangle's pixels that are far from both of two colours:
 // text or art drawn over a plate.
-double markedFraction(const render::Pixels& p, const UiRect& r, const Rgb& plate)
+double markedFraction(const screen::Pixels& p, const UiRect& r, const Rgb& plate)
 {
     int all = 0, marked = 0;
     eachPixel(p, r, 1, [&](const Rgb& c) {
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(BoardDrawn, ButtonsShowTheirColoursAndLabelsWhereTheLayoutPutsThem)
 {
-    const render::Pixels p = capture();
+    const screen::Pixels p = capture();
     const UiRect add = rectOf("Canvas/AddButton");
     // The part Cover leaves free: yellow, with the black label in it.
     const UiRect free{add.x, add.y, 190, add.height};
@@ -64,7 +64,7 @@ TEST_F(BoardDrawn, ButtonsShowTheirColoursAndLabelsWhereTheLayoutPutsThem)
 
 TEST_F(BoardDrawn, TheWorldViewIsLitAndFollowsTheScene)
 {
-    const render::Pixels first = capture();
+    const screen::Pixels first = capture();
     EXPECT_GT(distinctColours(first, kWorldView), 8);
     // Sky above the horizon, grass below, the red box between.
     EXPECT_TRUE(near(pixelAt(first, 100, 500), {25, 51, 153}, 3));
@@ -74,27 +74,27 @@ TEST_F(BoardDrawn, TheWorldViewIsLitAndFollowsTheScene)
     EXPECT_GT(red, 200);
 
     world().findByPath("Box").get().setPosition({4, 1, 0});
-    const render::Pixels moved = capture();
+    const screen::Pixels moved = capture();
     EXPECT_GT(changedFraction(first, moved), 0.01);
 
     RenderSettings& settings = *world().system<RenderSettings>();
     settings.setFog(true);
     settings.setFogDensity(0.08);
     settings.setFogColor({0.8, 0.8, 0.8, 1});
-    const render::Pixels foggy = capture();
+    const screen::Pixels foggy = capture();
     EXPECT_GT(changedFraction(moved, foggy), 0.2);
 
     settings.setFog(false);
     const MaterialRef sky = world().system<Assets>()->material("TestSky");
     sky->setColor({0.4, 0.4, 0.45, 1});
     settings.setSkybox(sky);
-    const render::Pixels grey = capture();
+    const screen::Pixels grey = capture();
     EXPECT_TRUE(near(pixelAt(grey, 100, 500), {102, 102, 115}, 3));
 }
 
 TEST_F(BoardDrawn, TexturesShowOnImagesAndMaterials)
 {
-    const render::Pixels p = capture();
+    const screen::Pixels p = capture();
     const UiRect picture = rectOf("Canvas/Picture");
     const Rgb red{255, 32, 32}, blue{32, 32, 255};
     EXPECT_GT(fractionNear(p, {picture.x + 30, picture.y + 10, 40, 80}, red, 8), 0.95);
@@ -111,7 +111,7 @@ TEST_F(BoardDrawn, TexturesShowOnImagesAndMaterials)
 
 TEST_F(BoardDrawn, ShadowsFollowTheSunsSetting)
 {
-    const render::Pixels shadowed = capture();
+    const screen::Pixels shadowed = capture();
     world().findByPath("Sun").get().getComponent<Light>()->shadows = LightShadows::None;
     EXPECT_GT(changedFraction(shadowed, capture()), 0.0002);
 }
@@ -128,7 +128,7 @@ protected:
 TEST_F(GameDrawn, TheSplashShowsItsTitleInARealFont)
 {
     ASSERT_EQ(play("wait 0.5"), "scenario passed");
-    const render::Pixels p = capture();
+    const screen::Pixels p = capture();
     const UiRect screen{0, 0, kWidth, kHeight};
     const Rgb back = pixelAt(p, 5, 5);
     EXPECT_GT(fractionNear(p, screen, back), 0.9);
@@ -141,7 +141,7 @@ TEST_F(GameDrawn, AFullScreenAdCoversTheGameWhileUp)
 {
     // The privacy screen asks for an interstitial as it opens.
     ASSERT_EQ(play("until scene PrivacyPolicy 9\nuntil not ads shown interstitial 0 5"), "scenario passed");
-    const render::Pixels up = capture();
+    const screen::Pixels up = capture();
     EXPECT_GT(fractionNear(up, {0, 0, kWidth, kHeight}, kAdBack, 4), 0.85);
     // Its close button closes it, as "ad close" does; the screen behind shows again.
     ASSERT_EQ(play("click 1230 670\nwait 0.1"), "scenario passed");
@@ -153,7 +153,7 @@ TEST_F(GameDrawn, TheMainMenuIsPlayedWithClicks)
     ASSERT_EQ(play(kToMainMenu), "scenario passed");
     ASSERT_EQ(play("expect active MainMenu.MainMenu_Panel"), "scenario passed");
     const UiRect playButton = rectOf("CANVAS/MainMenu_Panel/Play");
-    const render::Pixels p = capture();
+    const screen::Pixels p = capture();
     EXPECT_GT(fractionNear(p, inner(playButton, 4), kPlate, 40), 0.5);
     EXPECT_GT(markedFraction(p, inner(playButton, 4), kPlate), 0.01);
 
@@ -179,11 +179,11 @@ press GamePlay.Engine_Start
 wait 1
 )"),
               "scenario passed");
-    const render::Pixels standing = capture();
+    const screen::Pixels standing = capture();
     EXPECT_GT(distinctColours(standing, {0, 0, kWidth, kHeight}), 12);
     ASSERT_EQ(play("drive until not active GamePlay.StartEngine 3\ndrive until timescale 2 4"),
               "scenario failed at line 2: drive until timescale 2: still 1 after 4 s\n");
-    const render::Pixels driven = capture();
+    const screen::Pixels driven = capture();
     EXPECT_GT(changedFraction(standing, driven), 0.05);
 
     ASSERT_EQ(play("press GamePlay.Rain_Function\nwait 0.2"), "scenario passed");
@@ -278,10 +278,10 @@ TEST(DeveloperOverlay, F1OpensAndClosesIt)
     session.setFrontEnd(openFrontEnd(session, screen));
     FrontEnd& window = *session.frontEnd();
     window.play(2);
-    const render::Pixels closed = window.capture();
+    const screen::Pixels closed = window.capture();
     key(SDL_KEYDOWN, SDLK_F1);
     window.play(2);
-    const render::Pixels open = window.capture();
+    const screen::Pixels open = window.capture();
     key(SDL_KEYDOWN, SDLK_F1);
     window.play(2);
     // The overlay's window stands at the top-left corner.

@@ -4,11 +4,11 @@
 // screen, and what a person would see on the pixels read back.
 #include "support/TempDir.h"
 #include "app/GameSession.h"
-#include "app/WindowFrontEnd.h"
+#include "render/WindowFrontEnd.h"
 #include "app/Scenario.h"
 #include "platform/runtime/Log.h"
 #include "render/GlWindow.h"
-#include "render/UiLayout.h"
+#include "screen/UiLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct Rgb {
 };
 
 // A pixel at screen (x, y), pixels from the bottom-left, y up.
-inline Rgb pixelAt(const render::Pixels& p, int x, int y)
+inline Rgb pixelAt(const screen::Pixels& p, int x, int y)
 {
     const std::size_t i = (static_cast<std::size_t>(p.height - 1 - y) * p.width + x) * 4;
     return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
@@ -43,14 +43,14 @@ inline bool near(const Rgb& a, const Rgb& b, int tolerance = 12)
 
 // Pixels of the rectangle (screen pixels, y up) sampled on a grid of about 1 in `step`.
 template <typename F>
-void eachPixel(const render::Pixels& p, const UiRect& r, int step, F&& f)
+void eachPixel(const screen::Pixels& p, const UiRect& r, int step, F&& f)
 {
     for (int y = std::max(0, static_cast<int>(r.y)); y < std::min<int>(p.height, static_cast<int>(r.y + r.height)); y += step)
         for (int x = std::max(0, static_cast<int>(r.x)); x < std::min<int>(p.width, static_cast<int>(r.x + r.width)); x += step)
             f(pixelAt(p, x, y));
 }
 
-inline double fractionNear(const render::Pixels& p, const UiRect& r, const Rgb& colour, int tolerance = 12)
+inline double fractionNear(const screen::Pixels& p, const UiRect& r, const Rgb& colour, int tolerance = 12)
 {
     int all = 0, hits = 0;
     eachPixel(p, r, 2, [&](const Rgb& c) {
@@ -60,7 +60,7 @@ inline double fractionNear(const render::Pixels& p, const UiRect& r, const Rgb& 
     return all > 0 ? static_cast<double>(hits) / all : 0;
 }
 
-inline int distinctColours(const render::Pixels& p, const UiRect& r)
+inline int distinctColours(const screen::Pixels& p, const UiRect& r)
 {
     std::set<int> seen;
     eachPixel(p, r, 3, [&](const Rgb& c) { seen.insert((c.r / 8) << 10 | (c.g / 8) << 5 | (c.b / 8)); });
@@ -68,7 +68,7 @@ inline int distinctColours(const render::Pixels& p, const UiRect& r)
 }
 
 // Share of sampled pixels that differ clearly between two images of one size.
-inline double changedFraction(const render::Pixels& a, const render::Pixels& b)
+inline double changedFraction(const screen::Pixels& a, const screen::Pixels& b)
 {
     int all = 0, changed = 0;
     for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4 * 7) {
@@ -118,7 +118,7 @@ protected:
         return out.str();
     }
 
-    render::Pixels capture() { return session_->frontEnd()->capture(); }
+    screen::Pixels capture() { return session_->frontEnd()->capture(); }
     World& world() { return session_->world(); }
 
     // The screen rectangle the layout gives the object at this path.
@@ -126,7 +126,7 @@ protected:
     {
         const GameObject* o = world().findByPath(path).tryGet();
         EXPECT_NE(o, nullptr) << path;
-        for (const render::UiItem& item : render::layoutCanvases(world(), kWidth, kHeight))
+        for (const screen::UiItem& item : screen::layoutCanvases(world(), kWidth, kHeight))
             if (item.object == o) return item.rect;
         ADD_FAILURE() << path << " is not laid out";
         return {};

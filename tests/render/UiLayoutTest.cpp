@@ -7,17 +7,17 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/DrivingControls.h"
-#include "render/AdsOverlay.h"
-#include "render/PlayerInput.h"
+#include "screen/AdsOverlay.h"
+#include "screen/PlayerInput.h"
 #include "render/SceneView.h"
-#include "render/UiLayout.h"
+#include "screen/UiLayout.h"
 
 #include <gtest/gtest.h>
 
 namespace bw::test {
 namespace {
 
-using render::UiItem;
+using screen::UiItem;
 
 class Board : public ::testing::Test {
 protected:
@@ -41,7 +41,7 @@ protected:
     const GameObject& object(const char* path) { return world().findByPath(path).get(); }
     UiRect rect(const char* path, double w = 1280, double h = 720)
     {
-        for (const UiItem& item : render::layoutCanvases(world(), w, h))
+        for (const UiItem& item : screen::layoutCanvases(world(), w, h))
             if (item.object == &object(path)) return item.rect;
         ADD_FAILURE() << path << " not laid out";
         return {};
@@ -101,32 +101,32 @@ TEST_F(Board, AClickPressesTheTopmostInteractableButtonUnderIt)
         {1280 - 140, 80, 6, "on the button that is not interactable"},
     };
     for (const Case& c : cases) {
-        render::clickScreen(world(), 1280, 720, c.x, c.y);
+        screen::clickScreen(world(), 1280, 720, c.x, c.y);
         EXPECT_EQ(clicks(), c.clicksAfter) << c.what;
     }
-    EXPECT_EQ(render::buttonAt(world(), 1280, 720, 100, 630), object("Canvas/AddButton").getComponent<Button>());
+    EXPECT_EQ(screen::buttonAt(world(), 1280, 720, 100, 630), object("Canvas/AddButton").getComponent<Button>());
     world().findByPath("Canvas/AddButton").get().setActive(false);
-    EXPECT_EQ(render::buttonAt(world(), 1280, 720, 100, 630), nullptr);
+    EXPECT_EQ(screen::buttonAt(world(), 1280, 720, 100, 630), nullptr);
 }
 
 TEST_F(Board, KeysPressTheDrivingControlsOnlyWhileTheyAreShown)
 {
     const ObjRef o = world().createObject("Controls");
     auto& controls = o.get().addComponent<DrivingControls>();
-    auto& keys = render::KeyboardDriver::of(world());
-    keys.keyDown(render::GameKey::Accelerate);
-    keys.keyDown(render::GameKey::SteerLeft);
+    auto& keys = screen::KeyboardDriver::of(world());
+    keys.keyDown(screen::GameKey::Accelerate);
+    keys.keyDown(screen::GameKey::SteerLeft);
     EXPECT_EQ(controls.throttle, 1);
     EXPECT_TRUE(controls.left);
     EXPECT_EQ(controls.wheel, -1);
-    keys.keyUp(render::GameKey::SteerLeft);
+    keys.keyUp(screen::GameKey::SteerLeft);
     EXPECT_FALSE(controls.left);
     EXPECT_EQ(controls.wheel, 0);
 
     // Hidden, the controls hear nothing; shown again with the key still held, it takes hold.
     o.get().setActive(false);
     controls.throttle = 0;
-    keys.keyDown(render::GameKey::Brake);
+    keys.keyDown(screen::GameKey::Brake);
     EXPECT_EQ(controls.brake, 0);
     o.get().setActive(true);
     session_->step();
@@ -161,32 +161,32 @@ TEST_F(Board, TheViewKeepsWhatTheCameraSeesStandingThingsFirst)
 
 TEST_F(Board, EscapePressesTheBackButtonWhileItIsShown)
 {
-    auto& keys = render::KeyboardDriver::of(world());
-    keys.keyDown(render::GameKey::Back);
+    auto& keys = screen::KeyboardDriver::of(world());
+    keys.keyDown(screen::GameKey::Back);
     EXPECT_EQ(clicks(), 5);
     world().findByPath("Canvas/Menu/Back").get().setActive(false);
-    keys.keyDown(render::GameKey::Back);
+    keys.keyDown(screen::GameKey::Back);
     EXPECT_EQ(clicks(), 5);
 }
 
 TEST(KeyNames, ArrowsAndLettersNameTheSameKeys)
 {
-    EXPECT_EQ(render::parseGameKey("w"), render::GameKey::Accelerate);
-    EXPECT_EQ(render::parseGameKey("up"), render::GameKey::Accelerate);
-    EXPECT_EQ(render::parseGameKey("a"), render::GameKey::SteerLeft);
-    EXPECT_EQ(render::parseGameKey("escape"), render::GameKey::Back);
-    EXPECT_EQ(render::parseGameKey("q"), std::nullopt);
-    EXPECT_EQ(render::gameKeyName(render::GameKey::SteerRight), "right");
+    EXPECT_EQ(screen::parseGameKey("w"), screen::GameKey::Accelerate);
+    EXPECT_EQ(screen::parseGameKey("up"), screen::GameKey::Accelerate);
+    EXPECT_EQ(screen::parseGameKey("a"), screen::GameKey::SteerLeft);
+    EXPECT_EQ(screen::parseGameKey("escape"), screen::GameKey::Back);
+    EXPECT_EQ(screen::parseGameKey("q"), std::nullopt);
+    EXPECT_EQ(screen::gameKeyName(screen::GameKey::SteerRight), "right");
 }
 
 TEST(BannerSlots, EachPositionSitsOnItsEdgeOrCorner)
 {
     using sdk::AdPosition;
     const sdk::AdSize standard = sdk::AdSize::standard();
-    EXPECT_EQ(render::bannerRect(standard, AdPosition::TopLeft, 1280, 720), (UiRect{0, 670, 320, 50}));
-    EXPECT_EQ(render::bannerRect(standard, AdPosition::BottomRight, 1280, 720), (UiRect{960, 0, 320, 50}));
-    EXPECT_EQ(render::bannerRect(sdk::AdSize::mediumRectangle(), AdPosition::Center, 1280, 720), (UiRect{490, 235, 300, 250}));
-    EXPECT_EQ(render::bannerRect(sdk::AdSize::adaptive(sdk::AdSize::kFullWidth), AdPosition::Bottom, 1280, 720),
+    EXPECT_EQ(screen::bannerRect(standard, AdPosition::TopLeft, 1280, 720), (UiRect{0, 670, 320, 50}));
+    EXPECT_EQ(screen::bannerRect(standard, AdPosition::BottomRight, 1280, 720), (UiRect{960, 0, 320, 50}));
+    EXPECT_EQ(screen::bannerRect(sdk::AdSize::mediumRectangle(), AdPosition::Center, 1280, 720), (UiRect{490, 235, 300, 250}));
+    EXPECT_EQ(screen::bannerRect(sdk::AdSize::adaptive(sdk::AdSize::kFullWidth), AdPosition::Bottom, 1280, 720),
               (UiRect{0, 0, 1280, 60}));
 }
 

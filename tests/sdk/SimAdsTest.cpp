@@ -3,7 +3,7 @@
 // same run giving the same story twice.
 #include "SdkTestSupport.h"
 
-#include "ads/AdsScenario.h"
+#include "ads/AdsOnScreen.h"
 #include "platform/services/Application.h"
 #include "platform/services/Device.h"
 

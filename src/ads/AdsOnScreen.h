@@ -1,5 +1,10 @@
 #pragma once
-// What the scenario driver asks of the ads, and how it acts on them.
+// The ads as they stand on screen: the full-screen ad that is up (its
+// format, when it came on screen), the banners showing in their slots and
+// how many impressions each format has made, and acting on the ad that is
+// up as a player would (watch it to its end, or close it early). The
+// renderer reads these to draw the ads; the scenario driver's ad commands
+// use them too:
 //
 //   ad watch                -> watchCurrentAd(world)   (watch to the end: reward, then close)
 //   ad close                -> closeCurrentAd(world)   (close early: no reward)

@@ -1,6 +1,6 @@
 // The window module's entry point, which the program looks up by name after
 // loading the module.
-#include "app/WindowFrontEnd.h"
+#include "render/WindowFrontEnd.h"
 #include "app/WindowModule.h"
 
 extern "C" bw::FrontEndFactory busway_window_factory()

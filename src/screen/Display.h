@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace bw::render {
+namespace bw::screen {
 
 // The window or its GL context could not be made; the message says why.
 class RenderError : public std::runtime_error {
@@ -34,4 +34,4 @@ struct Pixels {
 // Whether a display server is reachable through the environment.
 bool displayAvailable();
 
-}  // namespace bw::render
+}  // namespace bw::screen

@@ -30,7 +30,7 @@ namespace bw {
 class Button;
 }
 
-namespace bw::render {
+namespace bw::screen {
 
 // How a text is drawn: its own look, or the layout's for an unstyled one.
 struct TextLook {
@@ -56,4 +56,4 @@ bool clickAt(const World& world, double screenWidth, double screenHeight, double
 // The centre of an object's rectangle, when it is laid out on a canvas now.
 std::optional<UiVec2> centreOf(const World& world, double screenWidth, double screenHeight, const GameObject& object);
 
-}  // namespace bw::render
+}  // namespace bw::screen

@@ -19,7 +19,7 @@ namespace bw {
 class Button;
 }
 
-namespace bw::render {
+namespace bw::screen {
 
 enum class GameKey { Accelerate, Brake, SteerLeft, SteerRight, Handbrake, Back };
 
@@ -57,4 +57,4 @@ Button* backButton(const World& world, double screenWidth, double screenHeight);
 enum class ClickResult { Nothing, Pressed, AdClosed, AdIgnored };
 ClickResult clickScreen(World& world, double screenWidth, double screenHeight, double x, double y);
 
-}  // namespace bw::render
+}  // namespace bw::screen

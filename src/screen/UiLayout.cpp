@@ -1,5 +1,5 @@
 // Laying out each canvas's elements on the screen and hit-testing clicks.
-#include "render/UiLayout.h"
+#include "screen/UiLayout.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace bw::render {
+namespace bw::screen {
 
 namespace {
 
@@ -242,4 +242,4 @@ std::optional<UiVec2> centreOf(const World& world, double screenWidth, double sc
     return std::nullopt;
 }
 
-}  // namespace bw::render
+}  // namespace bw::screen

@@ -1,15 +1,15 @@
 // Turning keys and clicks into presses of the game's controls and buttons.
-#include "render/PlayerInput.h"
+#include "screen/PlayerInput.h"
 
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/DrivingControls.h"
-#include "render/AdsOverlay.h"
-#include "render/UiLayout.h"
+#include "screen/AdsOverlay.h"
+#include "screen/UiLayout.h"
 
 #include <array>
 
-namespace bw::render {
+namespace bw::screen {
 
 namespace {
 
@@ -118,4 +118,4 @@ ClickResult clickScreen(World& world, double screenWidth, double screenHeight, d
     return clickAt(world, screenWidth, screenHeight, x, y) ? ClickResult::Pressed : ClickResult::Nothing;
 }
 
-}  // namespace bw::render
+}  // namespace bw::screen

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace bw::render {
+namespace bw::screen {
 
 struct BannerBox {
     std::string slot;  // "TopLeft", "RectangleBottomLeft", ...
@@ -39,4 +39,4 @@ public:
 // The slot's rectangle on a screen of this size.
 UiRect bannerRect(const sdk::AdSize& size, sdk::AdPosition position, double screenWidth, double screenHeight);
 
-}  // namespace bw::render
+}  // namespace bw::screen

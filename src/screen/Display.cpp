@@ -1,9 +1,9 @@
 // Whether a display server is there, read from the environment.
-#include "render/Display.h"
+#include "screen/Display.h"
 
 #include <cstdlib>
 
-namespace bw::render {
+namespace bw::screen {
 
 namespace {
 
@@ -20,4 +20,4 @@ bool displayAvailable()
     return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
 }
 
-}  // namespace bw::render
+}  // namespace bw::screen

@@ -38,7 +38,7 @@ private:
 
 class WindowFrontEnd final : public FrontEnd {
 public:
-    // Throws render::RenderError when the window cannot be made, and
+    // Throws screen::RenderError when the window cannot be made, and
     // std::runtime_error when the recording cannot be written.
     WindowFrontEnd(GameSession& session, const FrontEndOptions& options);
     ~WindowFrontEnd() override;
@@ -48,7 +48,7 @@ public:
     void frameDone() override;
     void play(long long maxFrames) override;
     void screenshot(const std::filesystem::path& file) override;
-    render::Pixels capture() override;
+    screen::Pixels capture() override;
     int width() const override;
     int height() const override;
     void drawAndFinish() override;

@@ -1,14 +1,14 @@
 // Placing the banners on screen, the full-screen ad's view, and clicks on its
 // close button.
-#include "render/AdsOverlay.h"
+#include "screen/AdsOverlay.h"
 
 #include "ads/AdsBanners.h"
-#include "ads/AdsScenario.h"
+#include "ads/AdsOnScreen.h"
 #include "platform/sdk/SimulationSettings.h"
 
 #include <algorithm>
 
-namespace bw::render {
+namespace bw::screen {
 
 namespace {
 
@@ -95,4 +95,4 @@ bool AdsOverlay::click(World& world, double w, double h, double x, double y, boo
     return true;
 }
 
-}  // namespace bw::render
+}  // namespace bw::screen

@@ -1,5 +1,5 @@
-// What the scenario driver asks of the ads, and how it acts on them.
-#include "ads/AdsScenario.h"
+// The ads as they stand on screen, and acting on the one that is up.
+#include "ads/AdsOnScreen.h"
 
 #include "ads/AdsManager.h"
 #include "platform/sdk/SdkHub.h"

@@ -1,6 +1,6 @@
 // The windowed front end: the SDL event loop, pacing, screenshots and the
 // recorded play.
-#include "app/WindowFrontEnd.h"
+#include "render/WindowFrontEnd.h"
 
 #include "app/GameSession.h"
 #include "platform/input/Input.h"
@@ -8,7 +8,7 @@
 #include "platform/services/Application.h"
 #include "platform/services/Quality.h"
 #include "render/FrameRenderer.h"
-#include "render/PlayerInput.h"
+#include "screen/PlayerInput.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -30,21 +30,21 @@ constexpr double kClickSlop = 8;
 // At most this many game frames catch up after a slow drawn frame.
 constexpr int kMaxCatchUp = 4;
 
-std::optional<render::GameKey> gameKey(SDL_Keycode key)
+std::optional<screen::GameKey> gameKey(SDL_Keycode key)
 {
     switch (key) {
-    case SDLK_UP: return render::GameKey::Accelerate;
-    case SDLK_DOWN: return render::GameKey::Brake;
-    case SDLK_LEFT: return render::GameKey::SteerLeft;
-    case SDLK_RIGHT: return render::GameKey::SteerRight;
-    case SDLK_SPACE: return render::GameKey::Handbrake;
-    case SDLK_ESCAPE: return render::GameKey::Back;
+    case SDLK_UP: return screen::GameKey::Accelerate;
+    case SDLK_DOWN: return screen::GameKey::Brake;
+    case SDLK_LEFT: return screen::GameKey::SteerLeft;
+    case SDLK_RIGHT: return screen::GameKey::SteerRight;
+    case SDLK_SPACE: return screen::GameKey::Handbrake;
+    case SDLK_ESCAPE: return screen::GameKey::Back;
     default: break;
     }
     const char* name = SDL_GetKeyName(key);
     std::string lower;
     for (const char* c = name; *c != '\0'; ++c) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    if (lower.size() == 1) return render::parseGameKey(lower);
+    if (lower.size() == 1) return screen::parseGameKey(lower);
     return std::nullopt;
 }
 
@@ -142,7 +142,7 @@ void WindowFrontEnd::drawAndFinish()
     window_->finish();
 }
 
-render::Pixels WindowFrontEnd::capture()
+screen::Pixels WindowFrontEnd::capture()
 {
     draw();
     return window_->readPixels();
@@ -211,9 +211,9 @@ bool WindowFrontEnd::handleEvents(bool person)
             if (e.key.repeat != 0) break;
             if (const auto key = gameKey(e.key.keysym.sym)) {
                 const bool down = e.type == SDL_KEYDOWN;
-                auto& driver = render::KeyboardDriver::of(world);
+                auto& driver = screen::KeyboardDriver::of(world);
                 if (down) driver.keyDown(*key); else driver.keyUp(*key);
-                record(fmt::format("key {} {}", down ? "down" : "up", render::gameKeyName(*key)));
+                record(fmt::format("key {} {}", down ? "down" : "up", screen::gameKeyName(*key)));
             }
             break;
         case SDL_MOUSEMOTION:
@@ -224,7 +224,7 @@ bool WindowFrontEnd::handleEvents(bool person)
             const auto [x, y] = toScreen(e.button.x, e.button.y);
             pressX_ = x;
             pressY_ = y;
-            pressOnAd_ = render::AdsOverlay().fullScreen(world, w, h).has_value();
+            pressOnAd_ = screen::AdsOverlay().fullScreen(world, w, h).has_value();
             if (pressOnAd_ || in->pointerHeld()) break;
             flushMove();
             in->pointerDown(x, y);
@@ -241,7 +241,7 @@ bool WindowFrontEnd::handleEvents(bool person)
             }
             pressOnAd_ = false;
             if (std::hypot(x - pressX_, y - pressY_) <= kClickSlop) {
-                render::clickScreen(world, w, h, x, y);
+                screen::clickScreen(world, w, h, x, y);
                 record(fmt::format("click {} {}", pixels(x), pixels(y)));
             }
             break;
