@@ -275,10 +275,13 @@ Routine GamePlay::Game_Pause()
 }
 
 // A pause still counting down must not freeze the game after the player has
-// left the pause panel: the resume and the three transitions end it.
+// left the pause panel: the resume and the three transitions end it, and
+// take down the loading cover that its first step would have hidden.
 void GamePlay::endPendingPause()
 {
+    if (!isRoutineRunning("Game_Pause")) return;
     stopRoutine("Game_Pause");
+    hide(Loading);
 }
 
 void GamePlay::Game_Resume()
@@ -330,6 +333,9 @@ Routine GamePlay::Loading_Home()
 void GamePlay::Next_Level()
 {
     endPendingPause();
+    // A pause taken beside the complete panel may have frozen the game; the
+    // loading waits in game time.
+    time().setTimeScale(1);
     CrossSceneState::LevelNo += 1;
     show(Loading);
     // Past the fifth level the mode is finished: back to the menu's mode selection.

@@ -411,7 +411,10 @@ Routine MiniBusGamePlay::Game_Pause()
 // left the pause panel or the level: the resume and the transitions end it.
 void MiniBusGamePlay::endPendingPause()
 {
+    if (!isRoutineRunning("Game_Pause")) return;
     stopRoutine("Game_Pause");
+    // Its first step would have taken the loading cover down.
+    hide(Loading);
 }
 
 void MiniBusGamePlay::Game_Resume()
@@ -479,6 +482,8 @@ Routine MiniBusGamePlay::Loading_Home()
 void MiniBusGamePlay::Next_Level()
 {
     endPendingPause();
+    // The level's end may have frozen the game; the loading waits in game time.
+    time().setTimeScale(1);
     CrossSceneState::LevelNo += 1;
     show(Loading);
     // Past the fifth level the mode is finished: back to the menu's main panel.

@@ -154,6 +154,39 @@ INSTANTIATE_TEST_SUITE_P(City, CityLeavePause, ::testing::Values(
     LeavePauseCase{&GamePlay::Home_MainMenu_btn, "MainMenu", 0},
     LeavePauseCase{&GamePlay::Next_Level, "GamePlay", 1}));
 
+// A resume before the cover came down takes it down: the pending pause that
+// would have hidden it is stopped.
+TEST_F(City, ResumingBeforeThePauseCoverCameDownTakesItDown)
+{
+    boot();
+    build(0, 0);
+    frames(1);
+    gp().GamePause();
+    runGame(1);
+    gp().Game_Resume();
+    EXPECT_FALSE(on(gp().Loading));
+    runGame(10);
+    EXPECT_FALSE(on(gp().Loading));
+    EXPECT_EQ(w().time().timeScale(), 1);
+}
+
+// Next on the complete panel after a pause beside it froze the game still loads.
+TEST_F(City, NextLevelAfterAFrozenPauseLoadsTheNextLevel)
+{
+    boot();
+    build(0, 0);
+    frames(1);
+    gp().GamePause();
+    runGame(4.05);
+    run(0.1);
+    ASSERT_EQ(w().time().timeScale(), 0);
+    gp().Next_Level();
+    run(6.5);
+    EXPECT_EQ(scene(), "GamePlay");
+    EXPECT_EQ(CrossSceneState::LevelNo, 1);
+    EXPECT_EQ(w().time().timeScale(), 1);
+}
+
 TEST_F(City, PauseStallsTheIntroUntilResumed)
 {
     boot();

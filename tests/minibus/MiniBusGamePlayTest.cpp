@@ -182,6 +182,30 @@ TEST_F(MiniBus, LeavingThePausePanelEndsThePendingPause)
     }
 }
 
+// A resume before the cover came down takes it down, and Next loads even
+// when the game was left frozen.
+TEST_F(MiniBus, ResumingBeforeThePauseCoverCameDownTakesItDown)
+{
+    start(1);
+    g().GamePause();
+    run(1);
+    g().Game_Resume();
+    EXPECT_FALSE(shown(g().Loading));
+    run(10);
+    EXPECT_FALSE(shown(g().Loading));
+}
+
+TEST_F(MiniBus, NextLevelLoadsWhileTheGameIsFrozen)
+{
+    start(1);
+    w().time().setTimeScale(0);
+    g().Next_Level();
+    run(6);
+    EXPECT_EQ(scene(), "Mini_Bus_GamePlay");
+    EXPECT_EQ(CrossSceneState::LevelNo, 2);
+    EXPECT_EQ(w().time().timeScale(), 1);
+}
+
 struct Transition {
     const char* op;
     int level;
