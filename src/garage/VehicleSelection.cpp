@@ -48,6 +48,11 @@ void VehicleSelection::onStart()
     SetVehicle();
 }
 
+void VehicleSelection::onLateUpdate()
+{
+    failureEndsStepSilently([&] { totalCoins->setText(std::to_string(prefs().getInt(keys::Total_Cash))); });
+}
+
 void VehicleSelection::SetVehicle()
 {
     if (prefs().getInt(prefKey(keys::Vehicle, _index)) == 1) {

@@ -50,6 +50,9 @@ public:
     static inline CompRef<VehicleSelection> instance;
 
     void onStart() override;
+    // The balance is read again every frame, after the frame's purchases, so
+    // cash spent in a customization panel shows here at once.
+    void onLateUpdate() override;
 
     void Left();
     void Right();

@@ -3,6 +3,7 @@
 // customization panel each bus opens.
 #include "GarageFixture.h"
 
+#include "menu/MainMenu.h"
 #include "platform/services/Device.h"
 
 namespace bw::test {
@@ -28,6 +29,24 @@ TEST_F(Garage, TheBrowserStartsOnTheFirstBusWhichIsAlwaysOwned)
     EXPECT_EQ(vs().totalCoins->text(), "1234");
     EXPECT_EQ(store().getInt("SelectedBus", -1), 0);
     EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+// A decoration bought in a customization panel shows in the browser's
+// balance, and in every balance text of the menu, the frame it is paid for.
+TEST_F(Garage, EveryBalanceShownIsTheOneAfterAPurchase)
+{
+    open({{"Total_Cash", 500}});
+    vs().SelectVehicle();
+    CrossSceneState::_index = 0;
+    cc().pick(0, DecorationKind::Body, 1);
+    cc().buyForSelectedBus(DecorationKind::Body);
+    ASSERT_EQ(cash(), 200);
+    frames(1);
+    EXPECT_EQ(vs().totalCoins->text(), "200");
+    MainMenu& menu = script<MainMenu>();
+    for (const CompRef<Text>* t : {&menu.Total_Coins, &menu.Mode_Coins, &menu.Level_Coins, &menu.Level_Coins2,
+                                   &menu.CustomizationCoins1, &menu.CustomizationCoins2, &menu.CustomizationCoins3})
+        EXPECT_EQ((*t)->text(), "200");
 }
 
 struct Step {
