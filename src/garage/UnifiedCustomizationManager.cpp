@@ -192,15 +192,16 @@ void UnifiedCustomizationManager::HandleCustomization(int kind, int item)
 {
     const int price = bus().prices(kind)[item];
     const bool forSale = price != 0 && prefs().getInt(purchaseKey(selectedBusIndex, kind, item)) != 1;
+    // Exit stays shown for an item for sale too: the screen never leaves the
+    // player without a way back.
+    show(Exitbutton);
     if (forSale) {
         hide(SelectButtonCustom);
-        hide(Exitbutton);
         show(BuyButtonCustom);
         show(unlockWithAdButton);
         CustomizationPrice->setText(std::to_string(price));
     } else {
         show(SelectButtonCustom);
-        show(Exitbutton);
         hide(BuyButtonCustom);
         hide(unlockWithAdButton);
         CustomizationPrice->setText("Owned");

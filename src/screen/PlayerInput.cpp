@@ -99,13 +99,23 @@ void KeyboardDriver::release(GameKey key)
     if (DrivingControls* c = shownControls(world_)) press(*c, key, false);
 }
 
+namespace {
+
+// The names the scenes give the buttons that lead back out of a screen.
+bool isWayBack(std::string_view name)
+{
+    return name == "Pause" || name == "Back" || name == "Exit" || name == "No";
+}
+
+}  // namespace
+
 Button* backButton(const World& world, double screenWidth, double screenHeight)
 {
     const std::vector<UiItem> items = layoutCanvases(world, screenWidth, screenHeight);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const GameObject& o = *it->object;
         Button* b = o.getComponent<Button>();
-        if (b != nullptr && b->enabled() && b->interactable && (o.name() == "Pause" || o.name() == "Back")) return b;
+        if (b != nullptr && b->enabled() && b->interactable && isWayBack(o.name())) return b;
     }
     return nullptr;
 }

@@ -5,7 +5,7 @@
 //     are shown, and only then: up the accelerator, down the brake, left and
 //     right the steer buttons (and the wheel, for the wheel scheme), space
 //     the handbrake; a key held while the controls come up takes hold then;
-//   - Escape presses the scene's pause or back button, when one is active;
+//   - Escape presses the scene's way back (Pause, Back, Exit or No), when one is active;
 //   - a click goes to the full-screen ad while one is up (its close button
 //     closes it early), else presses the topmost active, interactable button
 //     under it.
@@ -49,8 +49,9 @@ private:
     std::set<GameKey> held_;
 };
 
-// The pause or back button Escape presses: the topmost active, interactable
-// button named "Pause" or "Back" on a screen of this size, or null.
+// The button Escape presses: the topmost active, interactable button named
+// "Pause", "Back", "Exit" or "No" (the ways back out of a screen) on a screen
+// of this size, or null.
 Button* backButton(const World& world, double screenWidth, double screenHeight);
 
 // What a click at a screen pixel did.

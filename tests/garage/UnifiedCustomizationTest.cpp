@@ -4,6 +4,8 @@
 #include "GarageFixture.h"
 
 #include "garage/UnifiedCustomizationManager.h"
+#include "platform/ui/Button.h"
+#include "screen/PlayerInput.h"
 
 #include <optional>
 
@@ -19,7 +21,7 @@ protected:
         EXPECT_EQ(um().BuyButtonCustom->activeSelf(), forSale);
         EXPECT_EQ(um().unlockWithAdButton->activeSelf(), forSale);
         EXPECT_EQ(um().SelectButtonCustom->activeSelf(), !forSale);
-        EXPECT_EQ(um().Exitbutton->activeSelf(), !forSale);
+        EXPECT_TRUE(um().Exitbutton->activeSelf()) << "a way back is always shown";
         EXPECT_EQ(um().CustomizationPrice->text(), forSale ? std::to_string(price) : "Owned");
     }
 };
@@ -74,6 +76,19 @@ TEST_F(Unified, APurchaseWritesItsOwnKeyOnlyAndNeedsTheWholePrice)
     EXPECT_FALSE(store().hasKey("Bus0Unlocked02"));
     run(2.05);
     EXPECT_FALSE(um().Panel->activeSelf());
+}
+
+// With an item for sale chosen, Escape still takes the player back to the garage.
+TEST_F(Unified, EscapeLeavesTheScreenWhileAnItemForSaleIsChosen)
+{
+    open();
+    w().findByPath("GarageCanvas/Garage_Panel").get().setActive(false);
+    w().findByPath("GarageCanvas/UnifiedCustomization_Panel").get().setActive(true);
+    um().ChangeFlag(2);
+    ASSERT_TRUE(um().BuyButtonCustom->activeSelf());
+    Button* back = screen::backButton(w(), 1280, 720);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(&back->gameObject(), &um().Exitbutton.get());
 }
 
 TEST_F(Unified, FollowingTheGarageBusLeavesThePreviewAlone)
