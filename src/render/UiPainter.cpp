@@ -137,7 +137,7 @@ void UiPainter::paint(const std::vector<screen::UiItem>& items, double screenWid
                                colour(kBarFill, dim));
         }
         if (const Text* text = o.getComponent<Text>(); text != nullptr && text->enabled())
-            drawText(list, font_, text->text(), static_cast<float>(item.text.size), colour(item.text.color, dim), box,
+            drawText(list, font_, text->shown(), static_cast<float>(item.text.size), colour(item.text.color, dim), box,
                      item.text.alignment);
     }
 }

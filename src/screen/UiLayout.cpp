@@ -138,7 +138,7 @@ private:
             if (text != nullptr && !isWidget(*c)) {
                 const TextLook look = styled(*text, titles++ == 0 ? titleSize : lineSize, TextAnchor::UpperCenter);
                 if (upperAligned(look.alignment)) {
-                    const double h = titleHeight(text->text(), look.size, rect.width / s - 2 * gap) * s;
+                    const double h = titleHeight(text->shown(), look.size, rect.width / s - 2 * gap) * s;
                     visit(*c, {rect.x + gap * s, top - h, rect.width - 2 * gap * s, h}, look);
                     top -= h;
                 } else {
@@ -161,13 +161,23 @@ private:
             visit(*b, {rect.x + (rect.width - w) / 2, bottom, w, kBarHeight * s});
             bottom += (kBarHeight + gap) * s;
         }
-        grid(cells, {rect.x, bottom, rect.width, std::max(0.0, top - bottom)}, gap);
+        // The grid is shaped for every button the panel has, shown or not, so
+        // a button that comes or goes never moves the others under the pointer.
+        int hiddenButtons = 0;
+        for (const ObjRef c : panel.children())
+            if (const GameObject* child = c.tryGet(); child != nullptr && !child->activeSelf() &&
+                                                       child->getComponent<Button>() != nullptr &&
+                                                       child->getComponent<RectTransform>() == nullptr)
+                ++hiddenButtons;
+        grid(cells, static_cast<int>(cells.size()) + hiddenButtons, {rect.x, bottom, rect.width, std::max(0.0, top - bottom)},
+             gap);
     }
 
-    void grid(const std::vector<const GameObject*>& cells, const UiRect& area, double gap)
+    // Lays the cells out in reading order in a grid shaped for `slots` cells.
+    void grid(const std::vector<const GameObject*>& cells, int slots, const UiRect& area, double gap)
     {
-        const int n = static_cast<int>(cells.size());
-        if (n == 0) return;
+        if (cells.empty()) return;
+        const int n = std::max(slots, static_cast<int>(cells.size()));
         const double s = scale_;
         // As many columns as keep the cells near their usual shape in this area:
         // a tall panel stacks its buttons, a wide strip puts them side by side.
@@ -184,7 +194,7 @@ private:
         const double totalH = rows * cellH + (rows - 1) * gap * s;
         const double left = area.x + (area.width - totalW) / 2;
         const double top = area.y + (area.height + totalH) / 2;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
             const int r = i / cols, c = i % cols;
             visit(*cells[i], {left + c * (cellW + gap * s), top - (r + 1) * cellH - r * gap * s, cellW, cellH});
         }

@@ -13,6 +13,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Slider.h"
 #include "platform/vehicle/ControlScheme.h"
+#include "screen/UiLayout.h"
 
 #include <functional>
 #include <map>
@@ -327,6 +328,31 @@ TEST_F(Menu, ExitDialogQuitsOnYesAndReturnsOnNo)
     ASSERT_TRUE(press(kMain + "/Exit"));
     ASSERT_TRUE(press("CANVAS/Exit_Panel/Yes"));
     EXPECT_TRUE(application().quitRequested());
+}
+
+// The profile panel's Save comes up after a picture is picked; the pictures
+// stay where they were, at every window size.
+TEST_F(Menu, AButtonComingUpMovesNoOtherButton)
+{
+    start();
+    at(kMain).setActive(false);
+    at("CANVAS/ProfilePanel").setActive(true);
+    for (const std::pair<double, double> size : {std::pair{1280.0, 720.0}, {800.0, 600.0}, {2560.0, 1440.0}}) {
+        const auto rects = [&] {
+            std::map<const GameObject*, UiRect> out;
+            for (const screen::UiItem& item : screen::layoutCanvases(w(), size.first, size.second)) out[item.object] = item.rect;
+            return out;
+        };
+        at("CANVAS/ProfilePanel/savebutn").setActive(false);
+        const auto before = rects();
+        at("CANVAS/ProfilePanel/savebutn").setActive(true);
+        const auto after = rects();
+        ASSERT_TRUE(after.contains(&at("CANVAS/ProfilePanel/savebutn")));
+        for (int k = 1; k <= 8; ++k) {
+            const GameObject* picture = &at("CANVAS/ProfilePanel/Picture" + std::to_string(k));
+            EXPECT_EQ(before.at(picture), after.at(picture)) << "Picture" << k << " at " << size.first << "x" << size.second;
+        }
+    }
 }
 
 TEST_F(Menu, EachLinkOpensItsPage)

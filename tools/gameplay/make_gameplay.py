@@ -759,8 +759,8 @@ def canvas():
         btn("Home", [call("Home_MainMenu_btn")])])
     complete = obj("Complete_Panel", id="complete_panel", active=False, comps=[shade(0.6)], children=[
         obj("Title", comps=[{"type": "Text", "text": "Level complete"}]),
-        obj("Comp_Level_Coins", id="comp_level_coins", comps=[{"type": "Text", "text": "0"}]),
-        obj("Coins", id="coins", comps=[{"type": "Text", "text": "0"}]),
+        obj("Comp_Level_Coins", id="comp_level_coins", comps=[{"type": "Text", "text": "0", "label": "Total cash"}]),
+        obj("Coins", id="coins", comps=[{"type": "Text", "text": "0", "label": "Level pay"}]),
         btn("Next", [call("Next_Level")]), btn("Restart", [call("Restart")]),
         btn("Home", [call("Home_MainMenu_btn")])])
     failed = obj("L_Fail_Panel", id="fail_panel", active=False, comps=[shade(0.6)], children=[

@@ -79,10 +79,12 @@ def obj(name, *, active=True, pos=None, rot=None, comps=None, children=None):
     return o
 
 
-def text(name, value, size=None):
+def text(name, value, size=None, label=None):
     t = {"type": "Text", "text": value}
     if size:
         t["fontSize"] = size
+    if label:
+        t["label"] = label
     return obj(name, comps=[t])
 
 
@@ -180,7 +182,7 @@ def garage_panel():
     return obj("Garage_Panel", active=False, children=[
         obj("DragArea", comps=[{"type": "RectTransform", "anchor": [0.5, 0.5], "pivot": [0.5, 0.5],
                                 "anchoredPosition": [0, 60], "size": [1400, 700]}]),
-        text("Coins", "0"),
+        text("Coins", "0", label="Total cash"),
         text("Price", "Owned"),
         obj("Lock", active=False, comps=[{"type": "Image", "color": [0, 0, 0, 0.6]}]),
         button("Left", "<", vs("Left")),
@@ -200,7 +202,7 @@ def customization_panel(b, bus):
     path = f"{GC}/{bus}CustomizationPanel"
     cc = lambda op, arg=None: [call("CustomizationController", "CustomizationController", op, arg)]
     back = lambda parent, name, label: switch(parent, label, [GP], [path], name=name)
-    kids = [text("Coins", "0"), text("Price", "Owned")]
+    kids = [text("Coins", "0", label="Total cash"), text("Price", "Owned")]
     for k, (kind, items, prices) in enumerate(KINDS):
         f = CONTROLLER_FIELDS[k]
         pick = f["picker"].format(bus)

@@ -8,7 +8,8 @@ void Text::bind(Binder<Text>& b)
     b.field("text", &Text::text_)
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::color)
-        .field("alignment", &Text::alignment);
+        .field("alignment", &Text::alignment)
+        .field("label", &Text::label);
 }
 
 }  // namespace bw
