@@ -1,6 +1,8 @@
 // Laying out each canvas's elements on the screen and hit-testing clicks.
 #include "screen/UiLayout.h"
 
+#include "screen/AdsOverlay.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -77,7 +79,11 @@ UiRect placed(const RectTransform& rt, const UiRect& parent, double s)
 
 class Layout {
 public:
-    Layout(std::vector<UiItem>& out, double scale, int order) : out_(out), scale_(scale), order_(order) {}
+    Layout(std::vector<UiItem>& out, double scale, int order, double screenWidth, double screenHeight)
+        : out_(out), scale_(scale), order_(order), screenWidth_(screenWidth), screenHeight_(screenHeight),
+          corner_(bannerRect(sdk::AdSize::standard(), sdk::AdPosition::TopLeft, screenWidth, screenHeight))
+    {
+    }
 
     // look: the text's look in canvas units, when the object has a Text.
     void visit(const GameObject& o, const UiRect& rect, std::optional<TextLook> look = std::nullopt)
@@ -138,8 +144,15 @@ private:
             if (text != nullptr && !isWidget(*c)) {
                 const TextLook look = styled(*text, titles++ == 0 ? titleSize : lineSize, TextAnchor::UpperCenter);
                 if (upperAligned(look.alignment)) {
-                    const double h = titleHeight(text->shown(), look.size, rect.width / s - 2 * gap) * s;
-                    visit(*c, {rect.x + gap * s, top - h, rect.width - 2 * gap * s, h}, look);
+                    // A line at the top of the screen keeps clear of the corner banner slots.
+                    double x0 = rect.x + gap * s, x1 = rect.x + rect.width - gap * s;
+                    if (top > screenHeight_ - corner_.height) {
+                        const double l = std::max(x0, corner_.width + gap * s);
+                        const double r = std::min(x1, screenWidth_ - corner_.width - gap * s);
+                        if (r - l > (x1 - x0) / 4) x0 = l, x1 = r;
+                    }
+                    const double h = titleHeight(text->shown(), look.size, (x1 - x0) / s) * s;
+                    visit(*c, {x0, top - h, x1 - x0, h}, look);
                     top -= h;
                 } else {
                     visit(*c, {rect.x + gap * s, rect.y + gap * s, rect.width - 2 * gap * s, rect.height - 2 * gap * s},
@@ -203,6 +216,8 @@ private:
     std::vector<UiItem>& out_;
     double scale_;
     int order_;
+    double screenWidth_, screenHeight_;
+    UiRect corner_;  // the top-left banner slot; the top-right one mirrors it
 };
 
 }  // namespace
@@ -224,7 +239,8 @@ std::vector<UiItem> layoutCanvases(const World& world, double screenWidth, doubl
     for (const Canvas* canvas : canvases) {
         const GameObject& o = canvas->gameObject();
         const CanvasSpace space = canvasSpaceOf(o, screenWidth, screenHeight);
-        Layout(out, space.scale > 0 ? space.scale : 1, canvas->sortingOrder).visit(o, {0, 0, screenWidth, screenHeight});
+        Layout(out, space.scale > 0 ? space.scale : 1, canvas->sortingOrder, screenWidth, screenHeight)
+            .visit(o, {0, 0, screenWidth, screenHeight});
     }
     return out;
 }

@@ -4,6 +4,8 @@
 #include "MiniBusFixture.h"
 #include "platform/store/PrefKey.h"
 #include "platform/ui/Text.h"
+#include "screen/AdsOverlay.h"
+#include "screen/UiLayout.h"
 
 namespace bw::test {
 namespace {
@@ -18,6 +20,27 @@ TEST_F(MiniBus, OfferVolumeHoldsTheBusAndOpensItsOfferOnce)
     EXPECT_TRUE(shown(p().RewardedAdd3));
     EXPECT_FALSE(at(level(1) + "PaintOffer3").getComponent<BoxCollider>()->enabled());
     for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10}) EXPECT_FALSE(shown(p().offerPanel(n))) << n;
+}
+
+// The offer's question wraps between the two top corner banners instead of
+// running under one.
+TEST_F(MiniBus, TheOfferTextKeepsClearOfTheTopBanners)
+{
+    start(0);
+    at("Canvas/RewardedAdd1").setActive(true);
+    for (const std::pair<double, double> size : {std::pair{1280.0, 720.0}, {1920.0, 1080.0}, {2560.0, 1440.0}}) {
+        const auto [w, h] = size;
+        const GameObject* question = &at("Canvas/RewardedAdd1/Text");
+        for (const screen::UiItem& item : screen::layoutCanvases(this->w(), w, h)) {
+            if (item.object != question) continue;
+            for (const sdk::AdPosition corner : {sdk::AdPosition::TopLeft, sdk::AdPosition::TopRight}) {
+                const UiRect b = screen::bannerRect(sdk::AdSize::standard(), corner, w, h);
+                const bool apart = item.rect.x >= b.x + b.width || item.rect.x + item.rect.width <= b.x ||
+                                   item.rect.y + item.rect.height <= b.y;
+                EXPECT_TRUE(apart) << w << "x" << h;
+            }
+        }
+    }
 }
 
 TEST_F(MiniBus, PaintGateRepaintsTheBusAndShowsItWasPassed)
