@@ -48,10 +48,21 @@ bool defaultAlignment(const Text& t) { return t.alignment == kDefaultText.alignm
 
 // A text's look in canvas units before scaling: its own, with the layout's
 // size (units), colour and alignment where it keeps the defaults.
-TextLook styled(const Text& t, double size, TextAnchor alignment)
+TextLook styled(const Text& t, double size, TextAnchor alignment, Color ink = {1, 1, 1, 1})
 {
-    return {defaultSize(t) ? size : std::max(1, t.fontSize), defaultColor(t) ? Color{1, 1, 1, 1} : t.color,
+    return {defaultSize(t) ? size : std::max(1, t.fontSize), defaultColor(t) ? ink : t.color,
             defaultAlignment(t) ? alignment : t.alignment};
+}
+
+// The layout's text colour on a panel: white, or near-black where the panel
+// is a light flat colour that white would vanish on.
+Color inkOn(const GameObject& panel)
+{
+    const Image* image = panel.getComponent<Image>();
+    if (image == nullptr || !image->enabled() || image->texture) return {1, 1, 1, 1};
+    const Color& c = image->color;
+    const double luminance = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+    return c.a > 0.5 && luminance > 0.6 ? Color{0.1, 0.1, 0.12, 1} : Color{1, 1, 1, 1};
 }
 
 // A title line's height: its font size with some leading, times the lines
@@ -142,7 +153,8 @@ private:
             }
             const Text* text = c->getComponent<Text>();
             if (text != nullptr && !isWidget(*c)) {
-                const TextLook look = styled(*text, titles++ == 0 ? titleSize : lineSize, TextAnchor::UpperCenter);
+                const TextLook look =
+                    styled(*text, titles++ == 0 ? titleSize : lineSize, TextAnchor::UpperCenter, inkOn(panel));
                 if (upperAligned(look.alignment)) {
                     // A line at the top of the screen keeps clear of the corner banner slots.
                     double x0 = rect.x + gap * s, x1 = rect.x + rect.width - gap * s;

@@ -9,6 +9,7 @@
 #include "platform/services/Light.h"
 #include "platform/services/RenderSettings.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Text.h"
 
 #include <SDL.h>
 
@@ -338,6 +339,66 @@ TEST(Recording, APlayInTheWindowReplaysHeadlessToTheSameEnd)
     ASSERT_EQ(Scenario::parse(recorded, ScenarioRegistry::withBuiltins()).run(context), 0) << out.str();
     EXPECT_EQ(describeState(replay), windowEnd);
     Log::get().setEcho(true);
+}
+
+// Every text the layout shows on a screen is drawn where it lies: with the
+// texts' ink taken away, each one's rectangle changes. Covers the screens a
+// player meets first, from the privacy screen to a city level.
+class EveryTextDrawn : public GameDrawn {
+protected:
+    void expectEveryTextDrawn(const char* where)
+    {
+        const std::vector<screen::UiItem> items = screen::layoutCanvases(world(), kWidth, kHeight);
+        std::vector<std::pair<Text*, UiRect>> texts;
+        for (const screen::UiItem& item : items)
+            if (Text* t = item.object->getComponent<Text>(); t != nullptr && t->enabled() && !t->shown().empty())
+                texts.emplace_back(t, item.rect);
+        ASSERT_FALSE(texts.empty()) << where;
+        const screen::Pixels inked = capture();
+        std::vector<Color> colours;
+        for (auto& [t, rect] : texts) {
+            colours.push_back(t->color);
+            t->color = {0, 0, 0, 0};
+        }
+        const screen::Pixels bare = capture();
+        for (std::size_t i = 0; i < texts.size(); ++i) texts[i].first->color = colours[i];
+        for (const auto& [t, rect] : texts) {
+            int changed = 0;
+            const UiRect r = rect;
+            for (int y = std::max(0, static_cast<int>(r.y)); y < std::min<int>(kHeight, static_cast<int>(r.y + r.height)); ++y)
+                for (int x = std::max(0, static_cast<int>(r.x)); x < std::min<int>(kWidth, static_cast<int>(r.x + r.width)); ++x)
+                    changed += near(pixelAt(inked, x, y), pixelAt(bare, x, y), 24) ? 0 : 1;
+            EXPECT_GE(changed, 12) << where << ": " << t->gameObject().name() << " \"" << t->shown() << "\" is not drawn";
+        }
+    }
+};
+
+TEST_F(EveryTextDrawn, OnEachScreenFromThePrivacyScreenToACityLevel)
+{
+    ASSERT_EQ(play("until scene PrivacyPolicy 9\nuntil active Privacy.PrivacyPanel 7\nwait 0.1"), "scenario passed");
+    expectEveryTextDrawn("privacy screen");
+    ASSERT_EQ(play(kToMainMenu), "scenario passed");
+    expectEveryTextDrawn("main menu");
+    ASSERT_EQ(play("press MainMenu.ModeSelectionpanel\nwait 0.1"), "scenario passed");
+    expectEveryTextDrawn("mode selection");
+    ASSERT_EQ(play("press MainMenu.Go_To_Garage\nwait 2"), "scenario passed");
+    expectEveryTextDrawn("garage");
+    ASSERT_EQ(play(R"(
+press MainMenu.ModeSelectionpanel
+press MainMenu.Go_To_Level_Selection
+wait 0.1
+)"),
+              "scenario passed");
+    expectEveryTextDrawn("city level selection");
+    ASSERT_EQ(play(R"(
+press MainMenu.LevelSelection 0
+until scene GamePlay 30
+until active GamePlay.StartEngine 40
+press GamePlay.Engine_Start
+wait 2
+)"),
+              "scenario passed");
+    expectEveryTextDrawn("city level");
 }
 
 }  // namespace
