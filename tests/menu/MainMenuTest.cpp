@@ -12,6 +12,7 @@
 #include "platform/services/Device.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/ControlScheme.h"
 #include "screen/UiLayout.h"
 
@@ -353,6 +354,28 @@ TEST_F(Menu, AButtonComingUpMovesNoOtherButton)
             EXPECT_EQ(before.at(picture), after.at(picture)) << "Picture" << k << " at " << size.first << "x" << size.second;
         }
     }
+}
+
+// The menu looks alike at 1280 x 720 and 2560 x 1440, twice the size in
+// every way, and its texts stay legible at 800 x 600.
+TEST_F(Menu, TheInterfaceScalesWithTheWindow)
+{
+    start();
+    const std::vector<screen::UiItem> small = screen::layoutCanvases(w(), 1280, 720);
+    const std::vector<screen::UiItem> large = screen::layoutCanvases(w(), 2560, 1440);
+    ASSERT_EQ(small.size(), large.size());
+    ASSERT_FALSE(small.empty());
+    for (std::size_t i = 0; i < small.size(); ++i) {
+        const UiRect a = small[i].rect, b = large[i].rect;
+        EXPECT_NEAR(b.x, 2 * a.x, 1) << small[i].object->name();
+        EXPECT_NEAR(b.y, 2 * a.y, 1) << small[i].object->name();
+        EXPECT_NEAR(b.width, 2 * a.width, 1) << small[i].object->name();
+        EXPECT_NEAR(b.height, 2 * a.height, 1) << small[i].object->name();
+        if (small[i].object->getComponent<Text>() != nullptr)
+            EXPECT_NEAR(large[i].text.size, 2 * small[i].text.size, 0.5) << small[i].object->name();
+    }
+    for (const screen::UiItem& item : screen::layoutCanvases(w(), 800, 600))
+        if (item.object->getComponent<Text>() != nullptr) EXPECT_GE(item.text.size, 11) << item.object->name();
 }
 
 TEST_F(Menu, EachLinkOpensItsPage)
