@@ -409,6 +409,10 @@ void MainMenu::LevelSelection_City_mode(int levels)
     withAds([](AdsManager& a) { a.showInterstitial(); });
     Audio_Source[0]->pause();
     Loading->setActive(true);
+    // This load is direct and shows no progress: the cover's bar and
+    // percentage would only stand at 0% until the scene appears.
+    slider->gameObject().setActive(false);
+    LoadingPercentage->gameObject().setActive(false);
     startRoutine("Level_LoadingTwo", Level_LoadingTwo());
 }
 

@@ -440,6 +440,8 @@ TEST_F(Menu, AMiniBusLevelLoadsSixSecondsAfterThePress)
     EXPECT_EQ(MainMenu::LevelNo, 1);
     EXPECT_FALSE(active(kCanvas));
     EXPECT_TRUE(active("Loading"));
+    EXPECT_FALSE(active("Loading/slider")) << "a direct load shows no progress";
+    EXPECT_FALSE(active("Loading/LoadingPercentage"));
     EXPECT_FALSE(at(kMiniLevels).activeSelf());
     run(5.98);
     EXPECT_EQ(scene(), "MainMenu");
