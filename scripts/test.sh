@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test in the release and the sanitizer build.
+# Builds and runs every test in the release build and under the address and
+# undefined-behaviour sanitizers, the threaded tests again under the thread
+# sanitizer, each fuzz target briefly, and the soak (the autoplay killed at
+# random moments, its save checked each time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -7,6 +7,7 @@
 // liveness check, the handler). BM_HandshakeBurst times the main thread's
 // wait while the worker raises them (the worker's work, seen from the
 // main thread). Both report per callback.
+#include "platform/runtime/World.h"
 #include "platform/sdk/MainThread.h"
 #include "platform/sdk/SdkHub.h"
 #include "platform/sdk/SimAdsSdk.h"

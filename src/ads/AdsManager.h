@@ -13,7 +13,7 @@
 // Screens call the public operations only while instance is set:
 //   if (AdsManager::instance) AdsManager::instance->showBannerTopLeft();
 #include "ads/OptionalText.h"
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/sdk/AdsSdk.h"
 
 #include <array>

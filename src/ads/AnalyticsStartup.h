@@ -2,7 +2,7 @@
 // Start-up of the analytics SDK: the dependency check, then the default
 // app and the "Game_Started" event (AnalyticsStartup), or crash reporting
 // of uncaught exceptions (CrashReporterStartup).
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/sdk/AnalyticsSdk.h"
 
 namespace bw {

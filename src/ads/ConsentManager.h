@@ -1,7 +1,7 @@
 #pragma once
 // Gathers the player's advertising consent and, once ads may be requested,
 // starts the ads manager's initialisation.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/sdk/ConsentSdk.h"
 
 #include <optional>

@@ -17,7 +17,7 @@
 // Everything runs inside one guard: when requested, apply or clear throws
 // (a scene object the step touches is gone), the walk ends there without a
 // message and the steps before it stay applied. Main thread only.
-#include "platform/runtime/World.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/store/PreferenceStore.h"
 
 #include <functional>
@@ -58,7 +58,7 @@ void applyRewardUnlock(Prices& prices, const ObjList& lockImages, std::string_vi
 {
     for (auto& price : prices) price = 0;
     for (ObjRef image : lockImages) image->setActive(false);
-    PreferenceStore::current().setInt(key, 1);
+    PreferenceStore::ofCurrentWorld().setInt(key, 1);
     unlockWithAdButton->setActive(false);
     buyButton->setActive(false);
     selectButton->setActive(true);

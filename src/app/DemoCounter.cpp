@@ -90,13 +90,13 @@ void DemoCounter::AddAmount(int clicks)
 
 void DemoCounter::SetPlayerName(const std::string& name)
 {
-    PreferenceStore::current().setString(kNameKey, name);
+    PreferenceStore::of(world()).setString(kNameKey, name);
     log().infof("DemoCounter: player name set to '{}'", name);
 }
 
 void DemoCounter::ClaimBonus()
 {
-    PreferenceStore& store = PreferenceStore::current();
+    PreferenceStore& store = PreferenceStore::of(world());
     const long long now = wallClockSeconds();
     const std::string lastText = store.getString(kLastBonusKey);
     long long last = 0;
@@ -147,14 +147,14 @@ void DemoCounter::Quit()
 
 void DemoCounter::addClicks(int clicks)
 {
-    PreferenceStore& store = PreferenceStore::current();
+    PreferenceStore& store = PreferenceStore::of(world());
     store.setInt(kClicksKey, store.getInt(kClicksKey) + clicks);
     showClicks();
 }
 
 void DemoCounter::showClicks()
 {
-    clicksText->setText(fmt::format("Clicks: {}", PreferenceStore::current().getInt(kClicksKey)));
+    clicksText->setText(fmt::format("Clicks: {}", PreferenceStore::of(world()).getInt(kClicksKey)));
 }
 
 }  // namespace bw

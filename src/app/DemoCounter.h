@@ -2,7 +2,7 @@
 // The test scene's script, for scenarios to drive until the game's own
 // scenes exist: counts seconds into a text, counts presses into the saves,
 // grants a bonus once a day by the wall clock, opens and closes a panel.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/ui/Text.h"
 
 #include <string>

@@ -64,38 +64,49 @@ void registerGameTypes()
     registerGarageScripts();
 }
 
-GameSession::GameSession(const AppOptions& options)
-    : store_(PreferenceStore::open(options.saveDir)),
+GameSession::GameSession(const std::filesystem::path& saveDir, std::optional<WallClock::TimePoint> clockStart)
+    : store_(PreferenceStore::open(saveDir)),
+      saveDir_(saveDir),
       world_(std::make_unique<World>()),
-      clock_(options.clockStart.value_or(WallClock::Clock::now()),
-             [world = world_.get()] { return world->time().deviceTime(); })
+      clock_(clockStart.value_or(WallClock::Clock::now()), [world = world_.get()] { return world->time().deviceTime(); })
 {
-    PreferenceStore::setCurrent(store_.get());
     store_->commitAtFrameEndsOf(*world_);
     WallClock::setCurrent(&clock_);
     try {
-        // Links go to the desktop's browser only in a windowed run on a display;
-        // everywhere else they are recorded and logged.
-        installServices(*world_, ServiceOptions{options.memoryMB, reachability(options.network), options.contentDir,
-                                                /*headless=*/!options.openLinks});
-        installInput(*world_);
-        sdk::installSdks(*world_, options.sdk, options.saveDir);
-        installPhysics(*world_);
         registerGameTypes();
         // A fresh process starts its process-wide state clear; so does each in-process run.
         SessionReset::resetAll();
-        scenes_ = &world_->addSystem<SceneManager>(*world_, options.contentDir);
-        scenes_->loadFirstScene();
     } catch (...) {
         releaseGlobals();
         throw;
     }
 }
 
+GameSession::GameSession(const AppOptions& options) : GameSession(options.saveDir, options.clockStart)
+{
+    // Links go to the desktop's browser only in a windowed run on a display;
+    // everywhere else they are recorded and logged.
+    SessionParts parts;
+    parts.services = ServiceOptions{options.memoryMB, reachability(options.network), options.contentDir,
+                                    /*headless=*/!options.openLinks};
+    parts.sdk = options.sdk;
+    boot(parts);  // what it throws ends the session through its destructor
+}
+
+void GameSession::boot(const SessionParts& parts)
+{
+    installServices(*world_, parts.services);
+    if (parts.input) installInput(*world_);
+    if (parts.sdk) sdk::installSdks(*world_, *parts.sdk, parts.sdkDir.empty() ? saveDir_ : parts.sdkDir);
+    if (parts.physics) installPhysics(*world_);
+    scenes_ = &world_->addSystem<SceneManager>(
+        *world_, parts.scenesDir.empty() ? parts.services.contentDir : parts.scenesDir);
+    if (parts.firstScene) scenes_->loadFirstScene();
+}
+
 void GameSession::releaseGlobals()
 {
     WallClock::setCurrent(nullptr);
-    PreferenceStore::setCurrent(nullptr);
 }
 
 GameSession::~GameSession()

@@ -51,7 +51,7 @@
 #include "core/CrossSceneState.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/paths/WaypointPath.h"
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/services/Animator.h"
 #include "platform/services/Assets.h"
 #include "platform/services/AudioSource.h"

@@ -25,7 +25,7 @@
 // "Level_Five", "LevelFive".
 #include "platform/paths/PathFollower.h"
 #include "platform/paths/WaypointPath.h"
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/ui/Text.h"
 
 #include <span>

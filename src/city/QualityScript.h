@@ -4,7 +4,7 @@
 //
 // What the scene gives: QualityRef = the scene's GamePlay (required), whose
 // Directional_Light and the Camera among Camera_Rig's children it adjusts.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 namespace bw {
 

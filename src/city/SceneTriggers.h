@@ -16,7 +16,7 @@
 //                          reacts to objects tagged "Player" or "Trailer".
 //   PoliceLIght            RedLight, BlueLight: the two lamp objects (required);
 //                          WithTime: seconds each lamp stays lit (0.2 by default).
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 namespace bw {
 

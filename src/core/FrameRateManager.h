@@ -1,7 +1,7 @@
 #pragma once
 // Asks for TargetFrameRate frames per second with vertical sync off, and
 // holds each frame to at least 1 / TargetFrameRate seconds of real time.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 namespace bw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A button's own scene wiring for showing and hiding objects: Switch hides
 // every object of `hide`, then shows every object of `show`.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 namespace bw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A loading percentage that counts up over totalTime seconds of game time
 // from when its object starts, and stops at "100%".
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/ui/Text.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The privacy screen of the first launch: the policy text with a link to
 // the full policy, and the accept button that goes on to the main menu.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Every saved key of the game, in one place, and the store the scripts use.
+// Every saved key of the game, in one place, and the store the scripts use:
+// prefs(), the save store of the world they run in.
 // Composite keys are the fixed text followed by the decimal digits of a
 // non-negative index, built with prefKey ("levels" + 3 is "levels3").
 #include "platform/store/PrefKey.h"
@@ -7,7 +8,7 @@
 
 namespace bw {
 
-inline PreferenceStore& prefs() { return PreferenceStore::current(); }
+inline PreferenceStore& prefs() { return PreferenceStore::ofCurrentWorld(); }
 
 namespace keys {
 

@@ -2,7 +2,7 @@
 // Checked access to a component of a scene object: a missing object or a
 // missing component throws MissingReference, like any other broken
 // reference, so callers stop where a catch-all would.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 #include <string>
 

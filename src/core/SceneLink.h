@@ -1,6 +1,6 @@
 #pragma once
 // A button that loads another scene of the build.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // The first scene's start-up: graphics by device memory, then the launch
 // waits with their advertisements, then the privacy screen (first launch)
 // or the main menu.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 namespace bw {
 

@@ -3,7 +3,7 @@
 // thunder follows on the object's audio source, and the flash goes off
 // again shortly after. It runs from the moment the object is enabled until
 // it is disabled; enabling it again starts over with a dark pause.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 #include <string>
 

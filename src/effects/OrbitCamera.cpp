@@ -4,6 +4,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/FailureEndsStep.h"
 #include "platform/runtime/SessionReset.h"
+#include "platform/runtime/World.h"
 #include "platform/ui/CanvasScaler.h"
 
 #include <cmath>
@@ -91,6 +92,11 @@ void OrbitCameraBase::StartCounting()
 {
     counter += time().deltaTime();
     if (counter > 0.01) dragFlag() = false;
+}
+
+Input* OrbitCameraBase::pointerInput() const
+{
+    return world().system<Input>();
 }
 
 Input& OrbitCameraBase::requireInput() const

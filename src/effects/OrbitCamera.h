@@ -12,7 +12,7 @@
 // or until a second finger touches. Each class keeps one `isDrag` flag for
 // all its cameras.
 #include "platform/input/Input.h"
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/ui/RectTransform.h"
 
 namespace bw {
@@ -48,7 +48,7 @@ protected:
     // Whether a drag of the press at mouseDownPosition turns this camera.
     virtual bool dragTurns() = 0;
     // The camera's Input, or null when the world has none.
-    Input* pointerInput() const { return world().system<Input>(); }
+    Input* pointerInput() const;
     // The same; throws std::logic_error when there is none.
     Input& requireInput() const;
     // The pointer's movement since the last frame while dragging: the first

@@ -12,7 +12,7 @@
 //
 // What the scene gives: buses, the bus objects by id, each carrying a
 // MeshRenderer.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 #include <string>
 

@@ -16,7 +16,7 @@
 // advertisement: "Bus01UnlockColor"; the item last chosen (picked while
 // owned): "Bus01SelectedTextureIndex", likewise for flags and number
 // plates (patterns are not restored). Item 0 and items priced 0 are owned.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/services/Assets.h"
 #include "platform/ui/Text.h"
 

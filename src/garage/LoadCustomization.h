@@ -9,7 +9,7 @@
 // What the scene gives, per bus: vehicleMaterial01..03 (the same body
 // materials the garage changes), Bus01bodyTextures..Bus03bodyTextures and
 // Bus01Flagtextures..Bus03Flagtextures, in the garage's order.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/services/Assets.h"
 
 #include <array>

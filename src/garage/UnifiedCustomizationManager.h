@@ -13,7 +13,7 @@
 // bus's number-plate material and are priced and bought like the rest.
 // Select makes the picked item (when owned) the bus's chosen look, the one
 // the level scenes put on it; Buy buys the item picked last.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/services/Assets.h"
 #include "platform/ui/Text.h"
 

@@ -16,7 +16,7 @@
 // menu (for its Garage_Panel) and Engine_sound.
 #include "core/CrossSceneState.h"
 #include "menu/MainMenu.h"
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/services/AudioSource.h"
 #include "platform/ui/Text.h"
 

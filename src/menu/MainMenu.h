@@ -8,7 +8,7 @@
 // unlocked by "levels"+k; the mini-bus mode (scene "Mini_Bus_GamePlay")
 // has Level_City, unlocked by "LevelsCity"+k, and the mode button City_Mode.
 #include "core/CrossSceneState.h"
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/services/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"

@@ -4,7 +4,7 @@
 // saved as a text key and shown by activating exactly one object of the
 // menu's matching image list.
 #include "menu/MainMenu.h"
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/ui/Text.h"
 
 #include <array>

@@ -8,7 +8,7 @@
 // clock, to the second). Waits compare local clock readings, so a day-2
 // claim at 10:00 makes day 3 claimable at 10:00 three days later whatever
 // summer time does in between.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 

@@ -36,7 +36,7 @@
 // Buttons call: SkipBtn, Rain_Function, Evening_Function, Day_Function, GamePause,
 // Game_Resume, Restart, Home_MainMenu_btn, Next_Level, SteeringControl, ScreenTouch,
 // Engine_OFF, Engine_Start, ChangeCamera.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/services/Animator.h"
 #include "platform/services/Assets.h"
 #include "platform/services/AudioSource.h"

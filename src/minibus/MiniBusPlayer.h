@@ -24,7 +24,7 @@
 // "WhetherSound", "EnjoyTheJourney", "weareneardestination", "Gate" (an Animator with bools
 // "Open", "Close"), and the stops "Mini_Level01".."Mini_Level05" (middle) and
 // "Mini_Level_01".."Mini_Level_05" (end).
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 #include "platform/services/Assets.h"
 #include "platform/services/MeshRenderer.h"
 #include "platform/ui/Text.h"

@@ -6,7 +6,7 @@
 // What the scene gives: Mini_GamePlay = the scene's MiniBusGamePlay
 // (required); Count, expected 0. Walkers tagged "Mini_Bus_01" (level 0) to
 // "Mini_Bus_05" (level 4) need a collider for the volume to see them.
-#include "platform/runtime/World.h"
+#include "platform/runtime/Script.h"
 
 namespace bw {
 

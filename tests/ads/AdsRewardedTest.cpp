@@ -2,6 +2,7 @@
 // reward dispatch with its pending-reward table.
 #include "FakeAdsSdk.h"
 
+#include "app/GameSession.h"
 #include "platform/store/PreferenceStore.h"
 
 using namespace bw;
@@ -187,9 +188,9 @@ TEST_F(Dispatch, AFailingStepEndsTheWalkSilentlyKeepingEarlierSteps)
 TEST_F(Dispatch, AnUnlockZeroesItsPricesHidesItsLocksAndSwapsTheButtons)
 {
     TempDir dir;
-    auto store = PreferenceStore::open(dir.path());
-    PreferenceStore::setCurrent(store.get());
-    World w;
+    GameSession session(dir.path());
+    World& w = session.world();
+    PreferenceStore* store = &session.store();
     auto obj = [&](const char* name, bool active) {
         ObjRef o = w.createObject(name);
         o->setActive(active);
@@ -224,7 +225,6 @@ TEST_F(Dispatch, AnUnlockZeroesItsPricesHidesItsLocksAndSwapsTheButtons)
         EXPECT_TRUE(g->selectButton->activeSelf());
     }
     EXPECT_FALSE(store->hasKey("Bus03UnlockColor")) << "a row not asked for is left alone";
-    PreferenceStore::setCurrent(nullptr);
 }
 
 }  // namespace

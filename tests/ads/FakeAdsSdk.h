@@ -6,6 +6,7 @@
 #include "ads/RegisterAds.h"
 #include "ads/RewardDispatch.h"
 #include "platform/sdk/SdkHub.h"
+#include "platform/runtime/World.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -159,7 +160,7 @@ private:
     template <typename Fake, typename Ad>
     void add(AdFormat f, const std::string& unit, sdk::LoadCallback<Ad> done)
     {
-        FakeLoad l{f, unit, World::current().time().time(), false, {}};
+        FakeLoad l{f, unit, World::currentOrNull()->time().time(), false, {}};
         l.answer = [f, done](bool fill) -> std::shared_ptr<sdk::FullScreenAd> {
             if (!fill) {
                 done(nullptr, sdk::AdError{sdk::kErrorNoFill, "No fill"});

@@ -1,6 +1,7 @@
 // The scenario driver playing small scripts against the fixture scenes
 // (tests/app/fixtures), in-process.
 #include "AppTestSupport.h"
+#include "platform/runtime/World.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Application.h"
 #include "platform/store/PreferenceStore.h"
@@ -57,12 +58,12 @@ public:
     {
         ++frames;
         // A save may ask the game to quit at a frame, for runs without a script.
-        const int quitAt = PreferenceStore::current().getInt("QuitAtFrame");
+        const int quitAt = PreferenceStore::ofCurrentWorld().getInt("QuitAtFrame");
         if (quitAt > 0 && frames >= quitAt) application().quit();
     }
     void onDestroy() override
     {
-        if (frames > 0) PreferenceStore::current().setInt("Frames", frames);
+        if (frames > 0) PreferenceStore::ofCurrentWorld().setInt("Frames", frames);
     }
     void onAppPause(bool paused) override { log().info(paused ? "Probe: paused" : "Probe: resumed"); }
 
@@ -75,7 +76,7 @@ public:
     void SetName(const std::string& n)
     {
         name = n;
-        PreferenceStore::current().setString("Name", n);
+        PreferenceStore::ofCurrentWorld().setString("Name", n);
         world().findByPath("Canvas/Name")->getComponent<Text>()->setText(n);
     }
     void ShowPanel() { panel->setActive(true); }
@@ -94,7 +95,7 @@ private:
     }
     static void addClicks(int n)
     {
-        PreferenceStore& store = PreferenceStore::current();
+        PreferenceStore& store = PreferenceStore::ofCurrentWorld();
         store.setInt("Clicks", store.getInt("Clicks") + n);
     }
 };

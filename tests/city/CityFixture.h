@@ -5,6 +5,7 @@
 // the scripts run on the engine's clock without the real scene.
 #include "support/RunGame.h"
 #include "ads/AdsManager.h"
+#include "app/GameSession.h"
 #include "city/GamePlay.h"
 #include "city/Player.h"
 #include "city/RegisterCity.h"
@@ -84,36 +85,37 @@ protected:
     {
         Log::get().setEcho(false);
         Log::get().clear();
-        registerCityScripts();
-        SessionReset::resetAll();
         fs::remove_all(saves_);
-        fs::create_directories(saves_);
-        store_ = PreferenceStore::open(saves_);
-        PreferenceStore::setCurrent(store_.get());
-        world_ = std::make_unique<World>();
-        store_->commitAtFrameEndsOf(*world_);
+        session_ = std::make_unique<GameSession>(saves_);
     }
     void TearDown() override
     {
-        if (world_)
-            for (const ObjRef root : world_->roots()) world_->destroyImmediate(root);
-        world_.reset();
-        PreferenceStore::setCurrent(nullptr);
+        session_.reset();
         std::error_code ec;
         fs::remove_all(saves_, ec);
         Log::get().setEcho(true);
     }
 
-    // The engine for a device of memoryMB; withAds adds the simulated ads SDK
-    // and a manager with loaded test units (warmed up for 5 s).
+    // The engine for a device of memoryMB, with the scene manager on the two
+    // stand-in scenes; withAds adds the simulated ads SDK and a manager with
+    // loaded test units (warmed up for 5 s).
     void boot(int memoryMB = 4096, bool withAds = false)
     {
-        installServices(w(), ServiceOptions{memoryMB, NetworkReachability::ReachableViaLocalAreaNetwork,
-                                            fs::path(BUSWAY_SOURCE_DIR) / "content", true});
+        SessionParts parts;
+        parts.services = ServiceOptions{memoryMB, NetworkReachability::ReachableViaLocalAreaNetwork,
+                                        fs::path(BUSWAY_SOURCE_DIR) / "content", true};
+        parts.input = false;
+        parts.physics = false;
+        parts.scenesDir = fs::path(BUSWAY_SOURCE_DIR) / "tests/city/fixtures";
+        parts.firstScene = false;
         if (withAds) {
-            sdk::SimulationSettings settings;
-            settings.autoWatchSeconds = 0.5;
-            hub_ = &sdk::installSdks(w(), settings, saves_ / "sdk");
+            parts.sdk.emplace().autoWatchSeconds = 0.5;
+            parts.sdkDir = saves_ / "sdk";
+        }
+        session_->boot(parts);
+        scenes_ = &session_->scenes();
+        if (withAds) {
+            hub_ = sdk::SdkHub::find(w());
             const ObjRef o = w().createObject("AdsManager");
             w().beginBatch();
             AdsManager& m = o->addComponent<AdsManager>();
@@ -122,7 +124,6 @@ protected:
             m.InitializeAds();
             run(5);
         }
-        scenes_ = &w().addSystem<SceneManager>(w(), fs::path(BUSWAY_SOURCE_DIR) / "tests/city/fixtures");
     }
 
     // Builds the city for this level and garage bus; its scripts start on the next frame.
@@ -294,8 +295,8 @@ protected:
     }
 
     // ---- running ----
-    World& w() { return *world_; }
-    PreferenceStore& store() { return *store_; }
+    World& w() { return session_->world(); }
+    PreferenceStore& store() { return session_->store(); }
     GamePlay& gp() { return *gp_; }
     Player& player(int bus) { return *players_[bus]; }
     Player& driven() { return *players_[CrossSceneState::_index]; }
@@ -329,8 +330,7 @@ protected:
 
     fs::path saves_ = fs::temp_directory_path() /
                       ("busway-city-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::unique_ptr<PreferenceStore> store_;
-    std::unique_ptr<World> world_;
+    std::unique_ptr<GameSession> session_;
     SceneManager* scenes_ = nullptr;
     sdk::SdkHub* hub_ = nullptr;
     GamePlay* gp_ = nullptr;

@@ -1,24 +1,17 @@
 #pragma once
-// A game world for the scripts' tests: the engine's services, the game's
-// script classes, a save store in a scratch folder and the real content/
-// scenes, stepped at 1/60 s a frame. Optionally the simulated ads SDK with
-// a live advertising manager, to count the interstitials a screen shows.
+// A game world for the scripts' tests: a game session on a save store in a
+// scratch folder, booted with the engine's services, input and the scene
+// manager on the real content/ scenes, stepped at 1/60 s a frame.
+// Optionally the simulated ads SDK with a live advertising manager, to
+// count the interstitials a screen shows.
 #include "support/RunGame.h"
 #include "support/TempDir.h"
 #include "ads/AdsManager.h"
 #include "app/GameSession.h"
-#include "platform/input/Input.h"
-#include "ads/RegisterAds.h"
 #include "core/CrossSceneState.h"
-#include "core/RegisterCore.h"
-#include "menu/RegisterMenu.h"
-#include "meta/RegisterMeta.h"
-#include "platform/runtime/SessionReset.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/SdkHub.h"
 #include "platform/sdk/SimAdsSdk.h"
-#include "platform/services/Services.h"
-#include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTypes.h"
@@ -52,19 +45,11 @@ protected:
     {
         Log::get().setEcho(false);
         Log::get().clear();
-        registerGameTypes();
-        SessionReset::resetAll();
-        store_ = PreferenceStore::open(saves_.path());
-        PreferenceStore::setCurrent(store_.get());
-        world_ = std::make_unique<World>();
-        store_->commitAtFrameEndsOf(*world_);
+        session_ = std::make_unique<GameSession>(saves_.path());
     }
     void TearDown() override
     {
-        if (world_)
-            for (const ObjRef root : world_->roots()) world_->destroyImmediate(root);
-        world_.reset();
-        PreferenceStore::setCurrent(nullptr);
+        session_.reset();
         Log::get().setEcho(true);
     }
 
@@ -73,12 +58,18 @@ protected:
     // uses the network's test units (interstitials load within 4 s).
     void boot(int memoryMB, bool withAds = false)
     {
-        installServices(w(), ServiceOptions{memoryMB, NetworkReachability::ReachableViaLocalAreaNetwork, contentDir(), true});
-        installInput(w());
+        SessionParts parts;
+        parts.services = ServiceOptions{memoryMB, NetworkReachability::ReachableViaLocalAreaNetwork, contentDir(), true};
+        parts.physics = false;
+        parts.firstScene = false;
         if (withAds) {
-            sdk::SimulationSettings settings;
-            settings.autoWatchSeconds = 0.5;  // each interstitial closes itself soon after it shows
-            hub_ = &sdk::installSdks(w(), settings, saves_.path() / "sdk");
+            parts.sdk.emplace().autoWatchSeconds = 0.5;  // each interstitial closes itself soon after it shows
+            parts.sdkDir = saves_.path() / "sdk";
+        }
+        session_->boot(parts);
+        scenes_ = &session_->scenes();
+        if (withAds) {
+            hub_ = sdk::SdkHub::find(w());
             const ObjRef o = w().createObject("AdsManager");
             w().beginBatch();
             AdsManager& m = o->addComponent<AdsManager>();
@@ -86,12 +77,11 @@ protected:
             w().endBatch();
             m.InitializeAds();
         }
-        scenes_ = &w().addSystem<SceneManager>(w(), contentDir());
     }
     void load(const std::string& scene) { scenes_->loadNow(scene); }
 
-    World& w() { return *world_; }
-    PreferenceStore& store() { return *store_; }
+    World& w() { return session_->world(); }
+    PreferenceStore& store() { return session_->store(); }
     const std::string& scene() const { return scenes_->activeScene(); }
 
     void frames(int n)
@@ -141,8 +131,7 @@ protected:
     }
 
     ScratchDir saves_;
-    std::unique_ptr<PreferenceStore> store_;
-    std::unique_ptr<World> world_;
+    std::unique_ptr<GameSession> session_;
     SceneManager* scenes_ = nullptr;
     sdk::SdkHub* hub_ = nullptr;
 };

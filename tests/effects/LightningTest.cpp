@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Random.h"
 #include "platform/services/AudioSource.h"
+#include "platform/runtime/World.h"
 
 #include <gtest/gtest.h>
 

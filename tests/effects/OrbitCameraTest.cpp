@@ -4,6 +4,7 @@
 #include "effects/OrbitCamera.h"
 #include "effects/RegisterEffects.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/runtime/World.h"
 #include "platform/ui/Canvas.h"
 
 #include <gtest/gtest.h>

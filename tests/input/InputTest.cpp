@@ -2,6 +2,7 @@
 // release, what "since the last frame" measures, and repeatable draws.
 #include "platform/input/Input.h"
 #include "platform/input/Random.h"
+#include "platform/runtime/World.h"
 
 #include <gtest/gtest.h>
 

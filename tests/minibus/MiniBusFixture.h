@@ -21,26 +21,17 @@ namespace bw::test {
 
 class MiniBus : public GameWorld {
 protected:
-    void SetUp() override
-    {
-        GameWorld::SetUp();
-        registerMiniBusScripts();
-        SessionReset::resetAll();
-    }
     void TearDown() override
     {
         Mini_Bus_Player::resetStatics();
         GameWorld::TearDown();
     }
 
-    // A new world, for a test that starts the scene more than once.
+    // A new session on the same saves, for a test that starts the scene more than once.
     void fresh()
     {
-        if (world_)
-            for (const ObjRef root : world_->roots()) world_->destroyImmediate(root);
-        world_.reset();
-        SessionReset::resetAll();
-        world_ = std::make_unique<World>();
+        session_.reset();
+        session_ = std::make_unique<GameSession>(saves_.path());
     }
 
     // The scene at level k on a device of memoryMB, its first frame run.

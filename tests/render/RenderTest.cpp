@@ -323,7 +323,7 @@ TEST(Recording, APlayInTheWindowReplaysHeadlessToTheSameEnd)
         window.play(4);
         focus(SDL_WINDOWEVENT_FOCUS_GAINED);
         window.play(2);
-        EXPECT_EQ(PreferenceStore::current().getInt("Demo_Clicks"), 1);
+        EXPECT_EQ(session.store().getInt("Demo_Clicks"), 1);
         windowEnd = describeState(session);
     }
     const std::string recorded = readText(script);

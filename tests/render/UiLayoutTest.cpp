@@ -46,7 +46,7 @@ protected:
         ADD_FAILURE() << path << " not laid out";
         return {};
     }
-    int clicks() { return PreferenceStore::current().getInt("Demo_Clicks"); }
+    int clicks() { return session_->store().getInt("Demo_Clicks"); }
 
     TempDir dir_;
     std::unique_ptr<GameSession> session_;

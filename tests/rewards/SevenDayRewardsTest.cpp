@@ -4,8 +4,7 @@
 // that cannot be read, and the saved time's text form.
 #include "meta/SevenDayRewards.h"
 
-#include "platform/services/WallClock.h"
-#include "platform/store/PreferenceStore.h"
+#include "app/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +26,11 @@ protected:
         static std::atomic<int> counter{0};
         saves_ = fs::temp_directory_path() / ("busway-rewards-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(saves_);
-        registerSevenDayRewards();
-        store_ = PreferenceStore::open(saves_);
-        PreferenceStore::setCurrent(store_.get());
-        world_ = std::make_unique<World>();
-        clock_ = std::make_unique<WallClock>(*WallClock::parseLocal("2024-03-04 10:00:00"),
-                                             [w = world_.get()] { return w->time().realtimeSinceStartup(); });
-        WallClock::setCurrent(clock_.get());
+        session_ = std::make_unique<GameSession>(saves_, *WallClock::parseLocal("2024-03-04 10:00:00"));
     }
     void TearDown() override
     {
-        world_.reset();
-        WallClock::setCurrent(nullptr);
-        PreferenceStore::setCurrent(nullptr);
-        store_.reset();
+        session_.reset();
         fs::remove_all(saves_);
     }
 
@@ -48,7 +38,7 @@ protected:
     // and a lock, and the seven cash texts. Its first frame runs.
     void open()
     {
-        World& w = *world_;
+        World& w = world();
         screen_ = &w.createObject("Rewards")->addComponent<SevenDayRewards>();
         SevenDayRewards& s = *screen_;
         for (int day = 1; day <= 7; ++day) {
@@ -63,29 +53,28 @@ protected:
         for (CompRef<Text>* cash : {&s.Total_Coins, &s.Mode_Coins, &s.Level_Coins, &s.Level_Coins2, &s.CustomizationCoins1,
                                     &s.CustomizationCoins2, &s.CustomizationCoins3})
             *cash = &w.createObject("Cash")->addComponent<Text>();
-        world_->step(1.0 / 60);
+        world().step(1.0 / 60);
     }
-    // A later launch: the store read back from its file, a new screen.
+    // A later launch, the wall clock going on from where it stood: the
+    // store read back from its file, a new screen.
     void relaunch()
     {
-        for (const ObjRef root : world_->roots()) world_->destroyImmediate(root);
-        PreferenceStore::setCurrent(nullptr);
-        store_.reset();
-        store_ = PreferenceStore::open(saves_);
-        PreferenceStore::setCurrent(store_.get());
+        const WallClock::TimePoint now = session_->clock().now();
+        session_.reset();
+        session_ = std::make_unique<GameSession>(saves_, now);
         open();
     }
 
     void run(double seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world_->step(1.0 / 60);
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world().step(1.0 / 60);
     }
     // Moves the wall clock to just past this local time and runs a frame.
     void clockTo(const char* localTime)
     {
         const auto to = *WallClock::parseLocal(localTime) + std::chrono::milliseconds(1);
-        clock_->shiftHours(std::chrono::duration<double, std::ratio<3600>>(to - clock_->now()).count());
-        world_->step(1.0 / 60);
+        session_->clock().shiftHours(std::chrono::duration<double, std::ratio<3600>>(to - session_->clock().now()).count());
+        world().step(1.0 / 60);
     }
     // Presses day N's button as a player would; false when it did not respond.
     bool claim(int day) { return screen_->rewardButtons[day - 1]->press(); }
@@ -107,12 +96,11 @@ protected:
             out.push_back(label(day) + (clickable(day) ? " *" : "") + (locked(day) ? " L" : ""));
         return out;
     }
-    PreferenceStore& store() { return *store_; }
+    World& world() { return session_->world(); }
+    PreferenceStore& store() { return session_->store(); }
 
     fs::path saves_;
-    std::unique_ptr<PreferenceStore> store_;
-    std::unique_ptr<World> world_;
-    std::unique_ptr<WallClock> clock_;
+    std::unique_ptr<GameSession> session_;
     SevenDayRewards* screen_ = nullptr;
 };
 
@@ -186,11 +174,11 @@ TEST_F(Calendar, AClockSetBackLengthensTheWait)
     open();
     ASSERT_TRUE(claim(1));
     run(1);
-    clock_->shiftHours(-2);
-    world_->step(1.0 / 60);
+    session_->clock().shiftHours(-2);
+    world().step(1.0 / 60);
     EXPECT_EQ(label(2), "25:59:59 until unlock");
-    clock_->shiftHours(-100);
-    world_->step(1.0 / 60);
+    session_->clock().shiftHours(-100);
+    world().step(1.0 / 60);
     EXPECT_EQ(label(2), "125:59:59 until unlock");
     EXPECT_FALSE(clickable(2));
 }

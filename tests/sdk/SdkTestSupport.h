@@ -5,6 +5,7 @@
 #include "ads/ConsentManager.h"
 #include "ads/RegisterAds.h"
 #include "ads/RewardDispatch.h"
+#include "platform/runtime/World.h"
 #include "platform/sdk/MainThread.h"
 #include "platform/sdk/SdkHub.h"
 #include "platform/sdk/SimAdsSdk.h"

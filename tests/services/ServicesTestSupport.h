@@ -1,6 +1,7 @@
 #pragma once
 // A fresh world with the services installed and a quiet, empty log.
 #include "platform/services/Services.h"
+#include "platform/runtime/World.h"
 
 #include <gtest/gtest.h>
 

@@ -39,7 +39,6 @@ protected:
         log().setEcho(false);
         log().clear();
     }
-    void TearDown() override { PreferenceStore::setCurrent(nullptr); }
 
     fs::path file() const { return dir / "prefs.sqlite3"; }
     std::vector<fs::path> asideFiles() const
@@ -441,15 +440,24 @@ TEST_F(PreferenceStoreTest, ReadOnlySaveThrows)
     }
 }
 
-TEST_F(PreferenceStoreTest, CurrentStore)
+TEST_F(PreferenceStoreTest, AWorldReachesTheStoreThatCommitsItsFrames)
 {
-    EXPECT_THROW(PreferenceStore::current(), std::logic_error);
     auto store = PreferenceStore::open(dir.path());
-    PreferenceStore::setCurrent(store.get());
-    PreferenceStore::current().setInt("levels3", 1);
+    World world;
+    EXPECT_THROW(PreferenceStore::of(world), std::logic_error);
+    EXPECT_THROW(PreferenceStore::ofCurrentWorld(), std::logic_error);
+    store->commitAtFrameEndsOf(world);
+    PreferenceStore::ofCurrentWorld().setInt("levels3", 1);
+    EXPECT_EQ(&PreferenceStore::of(world), store.get());
     EXPECT_EQ(store->getInt("levels3"), 1);
-    store.reset();
-    EXPECT_THROW(PreferenceStore::current(), std::logic_error);
+
+    auto other = PreferenceStore::open(dir / "other");
+    EXPECT_THROW(other->commitAtFrameEndsOf(world), std::logic_error) << "a world has one store";
+    {
+        World inner;
+        EXPECT_THROW(PreferenceStore::ofCurrentWorld(), std::logic_error) << "the newest world has none";
+    }
+    EXPECT_EQ(&PreferenceStore::ofCurrentWorld(), store.get());
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 // measured from the pointer's position at the end of the previous frame.
 //
 // Positions are screen pixels from the bottom-left corner, y up, z = 0.
-#include "platform/runtime/World.h"
+#include "platform/runtime/EngineSystem.h"
+#include "platform/runtime/Math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace bw {

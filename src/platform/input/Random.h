@@ -3,7 +3,7 @@
 // headless run with the same seed draws the same numbers; the draws are
 // defined here, not by the standard library's distributions, so they are
 // the same on every platform.
-#include "platform/runtime/World.h"
+#include "platform/runtime/EngineSystem.h"
 
 #include <cstdint>
 #include <random>

@@ -44,6 +44,11 @@ PhysicsWorld::Impl::~Impl()
 
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
 
+PhysicsWorld* PhysicsWorld::of(World& world)
+{
+    return world.system<PhysicsWorld>();
+}
+
 PhysicsWorld::~PhysicsWorld() = default;
 
 Vec3 PhysicsWorld::gravity() const

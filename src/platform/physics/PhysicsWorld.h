@@ -23,8 +23,8 @@
 // Install it once per world, before or after the scene is built:
 //   installPhysics(world);
 #include "platform/physics/Geometry.h"
+#include "platform/runtime/EngineSystem.h"
 #include "platform/runtime/Math.h"
-#include "platform/runtime/World.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +36,7 @@ class btDiscreteDynamicsWorld;
 namespace bw {
 
 class Collider;
+class Component;
 class Rigidbody;
 
 // An engine piece that acts on bodies within each physics step.
@@ -73,7 +74,7 @@ public:
     ~PhysicsWorld() override;
 
     // The world's physics, or null when none is installed.
-    static PhysicsWorld* of(World& world) { return world.system<PhysicsWorld>(); }
+    static PhysicsWorld* of(World& world);
 
     void fixedStep(double dt) override;
     void objectDestroyed(GameObject& object) override;

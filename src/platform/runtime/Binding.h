@@ -470,4 +470,13 @@ struct FieldTraits<List<T>> {
     }
 };
 
+template <typename T>
+T& GameObject::addComponent()
+{
+    auto c = std::make_unique<T>();
+    T& ref = *c;
+    addComponent(std::move(c), TypeRegistry::get().typeOf<T>());
+    return ref;
+}
+
 }  // namespace bw

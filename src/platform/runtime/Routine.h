@@ -24,6 +24,8 @@
 
 namespace bw {
 
+class GameTime;
+
 enum class WaitKind : std::uint8_t { None, NextFrame, GameTime, RealTime, EndOfFrame };
 
 class Routine {
@@ -36,6 +38,7 @@ public:
         double waitUntil = 0;          // game or real time to resume at
         std::uint64_t waitFrame = 0;   // frame in which the routine suspended
         Handle innermost;              // the frame that suspended (null: the root itself)
+        const GameTime* clock = nullptr;  // the clock of the world that runs it, set when started
 
         std::exception_ptr error;
         promise_type* root = this;     // the routine the engine runs
@@ -119,8 +122,8 @@ private:
     Handle handle_;
 };
 
-// What a routine awaits. Resolved against the current world's clock when
-// the routine suspends.
+// What a routine awaits. Resolved against the clock of the world running the
+// routine when it suspends.
 struct WaitFor {
     WaitKind kind;
     double seconds = 0;

@@ -10,8 +10,9 @@ namespace bw {
 
 void WaitFor::await_suspend(Routine::Handle h) const
 {
-    const GameTime& t = World::current().time();
     auto& p = *h.promise().root;
+    if (p.clock == nullptr) throw std::logic_error("a routine waits outside a world (start it with startRoutine)");
+    const GameTime& t = *p.clock;
     p.innermost = h;
     p.waitKind = kind;
     p.waitFrame = t.frameCount();
@@ -30,6 +31,7 @@ void World::startRoutine(Script& owner, std::string name, Routine routine)
                           owner.owner_->path(), name);
         return;
     }
+    routine.promise().clock = &time_;
     routines_.push_back(std::make_unique<RoutineEntry>(RoutineEntry{&owner, std::move(name), std::move(routine)}));
     RoutineEntry* entry = routines_.back().get();
     resume(*entry);
@@ -168,6 +170,27 @@ bool World::isInvoking(const Component& owner, std::string_view name) const
     return false;
 }
 // ---- Script -------------------------------------------------------------------------
+
+void Script::startRoutine(std::string name, Routine routine)
+{
+    world().startRoutine(*this, std::move(name), std::move(routine));
+}
+void Script::stopRoutine(std::string_view name) { world().stopRoutines(*this, name); }
+void Script::stopAllRoutines() { world().stopRoutines(*this, {}); }
+bool Script::isRoutineRunning(std::string_view name) const { return world().isRoutineRunning(*this, name); }
+std::vector<std::string> Script::runningRoutines() const { return world().routineNames(*this); }
+
+void Script::invokeCall(std::string name, double delay, std::function<void()> fn)
+{
+    world().invoke(*this, std::move(name), delay, 0, std::move(fn));
+}
+void Script::cancelInvoke(std::string_view op) { world().cancelInvoke(*this, op); }
+void Script::cancelInvoke() { world().cancelInvoke(*this, {}); }
+bool Script::isInvoking(std::string_view op) const { return world().isInvoking(*this, op); }
+
+GameTime& Script::time() const { return world().time(); }
+void Script::destroy(ObjRef object) const { world().destroy(object); }
+void Script::dontDestroyOnLoad(ObjRef object) const { world().dontDestroyOnLoad(object); }
 
 void Script::invoke(std::string_view op, double delay)
 {

@@ -1,7 +1,15 @@
 #pragma once
 // Script: the base of the game's scripts, a component with lifecycle hooks
 // plus routines, delayed calls and the engine's clock, all run by its world.
-#include "platform/runtime/World.h"
+// It names the world without including World.h, so a change to the world's
+// header rebuilds only the files that use the world's members themselves.
+#include "platform/runtime/Binding.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/GameTime.h"
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Routine.h"
 
 #include <functional>
 #include <string>
@@ -15,28 +23,25 @@ namespace bw {
 class Script : public Component {
 public:
     // Starts a routine under a name; it runs at once up to its first wait.
-    void startRoutine(std::string name, Routine routine) { world().startRoutine(*this, std::move(name), std::move(routine)); }
-    void stopRoutine(std::string_view name) { world().stopRoutines(*this, name); }
-    void stopAllRoutines() { world().stopRoutines(*this, {}); }
-    bool isRoutineRunning(std::string_view name) const { return world().isRoutineRunning(*this, name); }
-    std::vector<std::string> runningRoutines() const { return world().routineNames(*this); }
+    void startRoutine(std::string name, Routine routine);
+    void stopRoutine(std::string_view name);
+    void stopAllRoutines();
+    bool isRoutineRunning(std::string_view name) const;
+    std::vector<std::string> runningRoutines() const;
 
     // Runs the bound operation `op` (no argument) after delay seconds of game time.
     void invoke(std::string_view op, double delay);
     // The same, then every rate seconds.
     void invokeRepeating(std::string_view op, double delay, double rate);
     // A delayed call of any function under a name.
-    void invokeCall(std::string name, double delay, std::function<void()> fn)
-    {
-        world().invoke(*this, std::move(name), delay, 0, std::move(fn));
-    }
-    void cancelInvoke(std::string_view op) { world().cancelInvoke(*this, op); }
-    void cancelInvoke() { world().cancelInvoke(*this, {}); }
-    bool isInvoking(std::string_view op) const { return world().isInvoking(*this, op); }
+    void invokeCall(std::string name, double delay, std::function<void()> fn);
+    void cancelInvoke(std::string_view op);
+    void cancelInvoke();
+    bool isInvoking(std::string_view op) const;
 
-    GameTime& time() const { return world().time(); }
-    void destroy(ObjRef object) const { world().destroy(object); }
-    void dontDestroyOnLoad(ObjRef object) const { world().dontDestroyOnLoad(object); }
+    GameTime& time() const;
+    void destroy(ObjRef object) const;
+    void dontDestroyOnLoad(ObjRef object) const;
 };
 
 }  // namespace bw

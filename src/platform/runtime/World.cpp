@@ -36,12 +36,6 @@ World::~World()
     current_ = saved == this ? previous_ : saved;
 }
 
-World& World::current()
-{
-    if (current_ == nullptr) throw std::logic_error("no world exists");
-    return *current_;
-}
-
 void World::makeCurrent()
 {
     current_ = this;

@@ -1,7 +1,9 @@
 #pragma once
 // The world: every scene object, the frame loop, game time, timed routines
-// and delayed calls. One world is current at a time; handles resolve in it.
-// Script, the base of the game's scripts, is in Script.h (included here).
+// and delayed calls. Handles (ObjRef) resolve in the most recently made
+// live world; everything else is reached through a world at hand. Script,
+// the base of the game's scripts, is in Script.h, which needs no World: a
+// file that calls the world's members includes this header itself.
 //
 // One frame, in order:
 //   main-thread queue -> starts -> physics steps (fixed step 1/50 s of game
@@ -12,12 +14,14 @@
 //   hooks (the save store commits the frame's writes here).
 #include "platform/runtime/Binding.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/EngineSystem.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/HookList.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Routine.h"
+#include "platform/runtime/Script.h"
 
 #include <functional>
 #include <memory>
@@ -30,23 +34,6 @@
 
 namespace bw {
 
-class Script;
-
-// An engine piece that runs each frame beside the scripts (physics, scene
-// loading, audio). Owned by the world.
-class EngineSystem {
-public:
-    virtual ~EngineSystem() = default;
-    virtual void fixedStep(double dt) {}
-    virtual void update(double dt) {}
-    virtual void lateUpdate(double dt) {}
-    virtual void endOfFrame() {}
-    // Each tick of the device's clock while frames are held (World::setFrameHold).
-    virtual void heldTick() {}
-    // Called before an object's memory goes, after its components' onDestroy.
-    virtual void objectDestroyed(GameObject& object) {}
-};
-
 class World {
 public:
     World();
@@ -54,8 +41,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world handles resolve in: the most recently constructed live one.
-    static World& current();
+    // The world handles resolve in: the most recently constructed live one
+    // (null when none is), or the one made so since (a scene being loaded).
     static World* currentOrNull() { return current_; }
     void makeCurrent();
 
@@ -295,16 +282,4 @@ bool World::guard(const Component& component, std::string_view what, F&& fn)
     return false;
 }
 
-template <typename T>
-T& GameObject::addComponent()
-{
-    auto c = std::make_unique<T>();
-    T& ref = *c;
-    addComponent(std::move(c), TypeRegistry::get().typeOf<T>());
-    return ref;
-}
-
 }  // namespace bw
-
-// Script needs the complete World; included last so that either header may come first.
-#include "platform/runtime/Script.h"

@@ -21,7 +21,7 @@
 // frame's end counting as the first. Progress rises evenly to 0.9 over those
 // frames and waits there until allowSceneActivation is set; the scene then
 // activates at the end of that frame.
-#include "platform/runtime/World.h"
+#include "platform/runtime/EngineSystem.h"
 #include "platform/scene/SceneFile.h"
 
 #include <filesystem>

@@ -9,7 +9,7 @@
 // Scripts reach the SDKs through SdkHub::ads(world) and friends. A world
 // without a hub, or a hub without one of the SDKs, gets a stand-in that
 // never answers (no callback ever comes), so the game runs without ads.
-#include "platform/runtime/World.h"
+#include "platform/runtime/EngineSystem.h"
 #include "platform/sdk/AdsSdk.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/sdk/ConsentSdk.h"

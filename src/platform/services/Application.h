@@ -1,7 +1,7 @@
 #pragma once
 // The application as the game sees it: opening links, quitting, the frame
 // rate it asks for, and pausing when it loses the foreground.
-#include "platform/runtime/World.h"
+#include "platform/runtime/EngineSystem.h"
 
 #include <string>
 #include <string_view>

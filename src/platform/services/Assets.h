@@ -5,7 +5,7 @@
 // one, gives materials their starting look:
 //   {"Bus01_Body": {"color": [0.9, 0.6, 0.1]}, "Road": {"texture": "Textures/Road"}}
 #include "platform/runtime/Binding.h"
-#include "platform/runtime/World.h"
+#include "platform/runtime/EngineSystem.h"
 
 #include <filesystem>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 // The game's master volume, which every audio source is heard through.
-#include "platform/runtime/World.h"
+#include "platform/runtime/EngineSystem.h"
 
 namespace bw {
 

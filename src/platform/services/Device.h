@@ -1,7 +1,7 @@
 #pragma once
 // What the game knows about the machine it runs on: memory, network
 // reachability and the screen's sleep setting.
-#include "platform/runtime/World.h"
+#include "platform/runtime/EngineSystem.h"
 
 namespace bw {
 

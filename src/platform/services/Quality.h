@@ -1,7 +1,7 @@
 #pragma once
 // Graphics quality: four presets from "Very Low" to "High" and the frame
 // sync setting. The renderer reads the current preset's values.
-#include "platform/runtime/World.h"
+#include "platform/runtime/EngineSystem.h"
 
 #include <array>
 #include <string>

@@ -2,6 +2,7 @@
 // component classes.
 #include "platform/services/Services.h"
 
+#include "platform/runtime/World.h"
 #include "platform/services/Animator.h"
 #include "platform/services/AudioSource.h"
 #include "platform/services/Camera.h"

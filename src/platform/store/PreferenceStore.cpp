@@ -22,7 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-PreferenceStore* g_current = nullptr;
+// Makes a store its world's, for PreferenceStore::of: a system that takes
+// part in no frame hook.
+class WorldStore final : public EngineSystem {
+public:
+    explicit WorldStore(PreferenceStore& store) : store(store) {}
+    PreferenceStore& store;
+};
 
 constexpr const char* kFileName = "prefs.sqlite3";
 // A write waits at most this long for another process (a debugging shell)
@@ -142,7 +148,6 @@ PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {}
 
 PreferenceStore::~PreferenceStore()
 {
-    if (g_current == this) g_current = nullptr;
     queueUnsaved();
     commitPending();
     // Closing the last connection checkpoints the log into the main file.
@@ -499,6 +504,8 @@ void PreferenceStore::flush()
 
 void PreferenceStore::commitAtFrameEndsOf(World& world)
 {
+    if (world.system<WorldStore>() != nullptr) throw std::logic_error("the world has a save store already");
+    world.addSystem<WorldStore>(*this);
     holding_ = true;
     world.addFrameEndHook([this] { commitFrame(); });
 }
@@ -542,12 +549,18 @@ std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::ent
     return out;
 }
 
-PreferenceStore& PreferenceStore::current()
+PreferenceStore& PreferenceStore::of(const World& world)
 {
-    if (!g_current) throw std::logic_error("PreferenceStore::current(): no store is set");
-    return *g_current;
+    const WorldStore* s = world.system<WorldStore>();
+    if (s == nullptr) throw std::logic_error("no save store in this world (commitAtFrameEndsOf was not called)");
+    return s->store;
 }
 
-void PreferenceStore::setCurrent(PreferenceStore* store) { g_current = store; }
+PreferenceStore& PreferenceStore::ofCurrentWorld()
+{
+    const World* w = World::currentOrNull();
+    if (w == nullptr) throw std::logic_error("no world exists to find the save store in");
+    return of(*w);
+}
 
 }  // namespace bw

@@ -64,8 +64,9 @@ public:
 
     // From now on every write made during a frame of world, or between two
     // of its frames (a button pressed by the player), is held in memory and
-    // committed in one transaction at the frame's end. The store must
-    // outlive the world's frames.
+    // committed in one transaction at the frame's end, and this is the
+    // world's store (of). The store must outlive the world's frames; a world
+    // has one store.
     void commitAtFrameEndsOf(World& world);
     // Commits the held writes now, durably when a flush was asked for.
     void commitFrame();
@@ -74,9 +75,12 @@ public:
     std::vector<std::pair<std::string, Value>> entries() const;
     const std::filesystem::path& file() const { return file_; }
 
-    // The store the game's scripts use.
-    static PreferenceStore& current();
-    static void setCurrent(PreferenceStore* store);
+    // The store of world, the one committing at its frame ends; throws
+    // std::logic_error when it has none.
+    static PreferenceStore& of(const World& world);
+    // The store of the world handles resolve in (World::currentOrNull), as
+    // the free service accessors find theirs: the scripts' prefs().
+    static PreferenceStore& ofCurrentWorld();
 
 private:
     struct Entry {

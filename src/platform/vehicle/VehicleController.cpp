@@ -2,6 +2,7 @@
 #include "platform/vehicle/VehicleController.h"
 
 #include "platform/physics/RaycastVehicle.h"
+#include "platform/runtime/Log.h"
 #include "platform/vehicle/ControlScheme.h"
 #include "platform/vehicle/DrivingControls.h"
 
