@@ -66,7 +66,6 @@ public:
 private:
     void DisableAllVehicles();
     void placeCurrentBus();
-    Routine Paneloff();
     Routine NoInternet();
 };
 
