@@ -2,6 +2,7 @@
 #include "meta/SevenDayRewards.h"
 
 #include "core/SaveKeys.h"
+#include "core/SceneTerms.h"
 #include "platform/runtime/FailureEndsStep.h"
 #include "platform/services/WallClock.h"
 
@@ -118,14 +119,14 @@ void SevenDayRewards::InitializeRewards()
         for (int i = 0; i < rewardButtons.length(); ++i) {
             rewardButtons[i]->interactable = false;
             if (i == currentDay) {
-                lockImages[i]->setActive(true);
+                show(lockImages[i]);
                 buttonText[i]->setText("Locked");
             } else if (i < currentDay) {
                 buttonText[i]->setText("Claimed");
-                lockImages[i]->setActive(false);
+                hide(lockImages[i]);
             } else {
                 buttonText[i]->setText("Locked");
-                lockImages[i]->setActive(true);
+                show(lockImages[i]);
             }
         }
     });
@@ -140,13 +141,13 @@ void SevenDayRewards::UpdateButtonTimers()
         if (elapsed >= wait) {
             rewardButtons[currentDay]->interactable = true;
             buttonText[currentDay]->setText("Claim");
-            lockImages[currentDay]->setActive(false);
+            hide(lockImages[currentDay]);
         } else {
             const long long remaining = (wait - elapsed).count();
             buttonText[currentDay]->setText(fmt::format("{:02}:{:02}:{:02} until unlock", remaining / 3600,
                                                         remaining % 3600 / 60, remaining % 60));
             rewardButtons[currentDay]->interactable = false;
-            lockImages[currentDay]->setActive(true);
+            show(lockImages[currentDay]);
         }
     });
 }
@@ -156,7 +157,7 @@ void SevenDayRewards::CollectReward(int dayIndex)
     failureEndsStepSilently([&] {
         buttonText[dayIndex]->setText("Claimed");
         rewardButtons[dayIndex]->interactable = false;
-        lockImages[dayIndex]->setActive(false);
+        hide(lockImages[dayIndex]);
 
         lastClaimTime = localNow();
         prefs().setString(keys::LastClaimTime, formatTime(lastClaimTime));
