@@ -8,27 +8,11 @@
 
 #include <fmt/format.h>
 
-#include <cctype>
 #include <climits>
 
 namespace bw {
 
 using namespace std::chrono;
-
-namespace {
-
-// Reads `width` digits at text[at]; -1 when any is not a digit.
-int digits(std::string_view text, std::size_t at, std::size_t width)
-{
-    int v = 0;
-    for (std::size_t i = at; i < at + width; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
-        v = v * 10 + (text[i] - '0');
-    }
-    return v;
-}
-
-}  // namespace
 
 // ---- the saved time ------------------------------------------------------------
 
@@ -49,11 +33,9 @@ std::string SevenDayRewards::formatTime(LocalTime t)
 
 std::optional<SevenDayRewards::LocalTime> SevenDayRewards::parseTime(std::string_view text)
 {
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
-        text[16] != ':')
-        return std::nullopt;
-    const int y = digits(text, 0, 4), mo = digits(text, 5, 2), d = digits(text, 8, 2);
-    const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+    const std::optional<WallClock::Fields> f = WallClock::readFields(text);
+    if (!f) return std::nullopt;
+    const auto [y, mo, d, h, mi, s] = *f;
     if (y < 1 || mo < 1 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
     const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!date.ok()) return std::nullopt;
