@@ -19,8 +19,8 @@ Standard library only; the output is deterministic.
 """
 import sys
 
-from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, follower, label, mesh, obj, path_obj, place,
-                      ref, scene_text, shade, switch_call, trigger, write_or_check)
+from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, follower, label, level_roots,
+                      mesh, obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
 
 OUT = ROOT / "content" / "scenes" / "GamePlay.json"
 
@@ -355,12 +355,7 @@ LEVEL_BUILDERS = [level0, level1, level2, level3, level4]
 
 
 def levels():
-    roots = []
-    for k, build in enumerate(LEVEL_BUILDERS):
-        kids = build()
-        roots.append(obj(f"Level0{k + 1}", id=f"level_{k}", active=False,
-                         comps=[{"type": "AutopilotRoute", "path": ref(f"route_{k}")}], children=kids))
-    return obj("Levels", children=roots)
+    return level_roots(LEVEL_BUILDERS)
 
 
 # ---------------------------------------------------------------------------
@@ -586,14 +581,7 @@ def poses():
 
 
 def camera_rig():
-    return obj("CameraRig", id="camera_rig", comps=[
-        {"type": "DriveCamera", "target": None, "chaseDistance": 19, "chaseHeight": 5.5, "chasePitch": 3.5,
-         "minFieldOfView": 48, "maxFieldOfView": 64, "chaseViewEnabled": True, "driverViewEnabled": True,
-         "wheelViewEnabled": True, "fixedViewEnabled": False, "cinematicViewEnabled": False,
-         "topViewEnabled": False}],
-        children=[obj("DriveCamera", comps=[
-            {"type": "Camera", "nearClipPlane": 0.3, "farClipPlane": 1000, "fieldOfView": 50, "backgroundColor": DAY_SKY},
-            {"type": "RainDropEffect", "enabled": False}])])
+    return drive_camera_rig(chase=(19, 5.5, 3.5), min_fov=48, near=0.3, fov=50)
 
 
 GAME_AUDIOS = [("city_ambience", True, True), ("music", True, True), ("bus_idle", True, False),

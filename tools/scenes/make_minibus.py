@@ -18,8 +18,8 @@ Standard library only; the output is deterministic.
 """
 import sys
 
-from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, label, mesh, obj, path_obj, place, ref,
-                      scene_text, shade, switch_call, trigger, write_or_check)
+from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, label, level_roots, mesh,
+                      obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
 
 OUT = ROOT / "content" / "scenes" / "Mini_Bus_GamePlay.json"
 
@@ -371,11 +371,7 @@ LEVEL_BUILDERS = [level0, level1, level2, level3, level4]
 
 
 def levels():
-    roots = []
-    for k, build in enumerate(LEVEL_BUILDERS):
-        roots.append(obj(f"Level0{k + 1}", id=f"level_{k}", active=False,
-                         comps=[{"type": "AutopilotRoute", "path": ref(f"route_{k}")}], children=build()))
-    return obj("Levels", children=roots)
+    return level_roots(LEVEL_BUILDERS)
 
 
 def shared():
@@ -487,14 +483,7 @@ def environment():
 
 
 def camera_rig():
-    return obj("CameraRig", id="camera_rig", active=False, comps=[
-        {"type": "DriveCamera", "target": "#minibus", "chaseDistance": 12, "chaseHeight": 4, "chasePitch": 3,
-         "minFieldOfView": 50, "maxFieldOfView": 64, "chaseViewEnabled": True, "driverViewEnabled": True,
-         "wheelViewEnabled": True, "fixedViewEnabled": False, "cinematicViewEnabled": False,
-         "topViewEnabled": False}],
-        children=[obj("DriveCamera", comps=[
-            {"type": "Camera", "nearClipPlane": 3, "farClipPlane": 1000, "fieldOfView": 55, "backgroundColor": DAY_SKY},
-            {"type": "RainDropEffect", "enabled": False}])])
+    return drive_camera_rig(chase=(12, 4, 3), min_fov=50, near=3, fov=55, target="#minibus", active=False)
 
 
 # [0] doors, [2] drive on, [3] engine start, [4] engine running, [6] second engine,

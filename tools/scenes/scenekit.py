@@ -137,6 +137,33 @@ class Registry:
 
 
 # ---------------------------------------------------------------------------
+# What both driving scenes have.
+
+
+def level_roots(builders):
+    """The level roots Level01.. (ids level_0..), inactive, each driven along its route_k."""
+    roots = []
+    for k, build in enumerate(builders):
+        roots.append(obj(f"Level0{k + 1}", id=f"level_{k}", active=False,
+                         comps=[{"type": "AutopilotRoute", "path": ref(f"route_{k}")}], children=build()))
+    return obj("Levels", children=roots)
+
+
+def drive_camera_rig(*, chase, min_fov, near, fov, target=None, active=True):
+    """The driving camera's rig (id camera_rig): chase is (distance, height, pitch)."""
+    distance, height, pitch = chase
+    return obj("CameraRig", id="camera_rig", active=active, comps=[
+        {"type": "DriveCamera", "target": target, "chaseDistance": distance, "chaseHeight": height,
+         "chasePitch": pitch, "minFieldOfView": min_fov, "maxFieldOfView": 64, "chaseViewEnabled": True,
+         "driverViewEnabled": True, "wheelViewEnabled": True, "fixedViewEnabled": False,
+         "cinematicViewEnabled": False, "topViewEnabled": False}],
+        children=[obj("DriveCamera", comps=[
+            {"type": "Camera", "nearClipPlane": near, "farClipPlane": 1000, "fieldOfView": fov,
+             "backgroundColor": DAY_SKY},
+            {"type": "RainDropEffect", "enabled": False}])])
+
+
+# ---------------------------------------------------------------------------
 # Written scenes.
 
 
