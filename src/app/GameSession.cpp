@@ -3,7 +3,6 @@
 #include "app/GameSession.h"
 
 #include "ads/RegisterAds.h"
-#include "app/DemoCounter.h"
 #include "app/FrontEnd.h"
 #include "city/RegisterCity.h"
 #include "core/RegisterCore.h"
@@ -37,23 +36,12 @@ NetworkReachability reachability(NetworkSetting network)
 
 }  // namespace
 
-void registerAppTypes()
-{
-    // Once only, like the engine's own types: wired button calls point into the tables.
-    static const bool registered = [] {
-        TypeRegistry::get().add<DemoCounter>("DemoCounter");
-        return true;
-    }();
-    (void)registered;
-}
-
 void registerGameTypes()
 {
     registerServiceTypes();
     registerUiTypes();
     registerAdsTypes();
     registerVehicleTypes();
-    registerAppTypes();
     registerCoreScripts();
     registerMenuScripts();
     registerCityScripts();

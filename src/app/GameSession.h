@@ -93,10 +93,8 @@ private:
     std::unique_ptr<FrontEnd> frontEnd_;  // goes first: its GL resources need no world
 };
 
-// Registers the program's own script classes (the demo scene's).
-void registerAppTypes();
-// Registers every class a scene of the game may name: the engine's, the
-// game's scripts and the program's own.
+// Registers every class a scene of the game may name: the engine's and the
+// game's scripts.
 void registerGameTypes();
 
 }  // namespace bw

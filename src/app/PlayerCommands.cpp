@@ -98,16 +98,6 @@ ArgKind kindOf(const std::optional<OpArg>& arg)
     return std::holds_alternative<int>(*arg) ? ArgKind::Int : ArgKind::Text;
 }
 
-const char* describe(ArgKind kind)
-{
-    switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an integer";
-    case ArgKind::Text: return "a text";
-    }
-    return "an argument";
-}
-
 Action parseCall(TokenCursor& words, const ScenarioRegistry&)
 {
     const MemberName op = readOperation(words);

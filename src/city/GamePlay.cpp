@@ -4,11 +4,11 @@
 // level intros are in GamePlayIntros.cpp.
 #include "city/GamePlay.h"
 
-#include "city/CityTerms.h"
 #include "core/Ads.h"
 #include "core/SaveKeys.h"
 #include "core/SceneAccess.h"
 #include "core/SceneNames.h"
+#include "core/SceneTerms.h"
 #include "platform/runtime/FailureEndsStep.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Audio.h"
@@ -22,8 +22,6 @@
 #include "platform/vehicle/VehicleRegistry.h"
 
 namespace bw {
-
-using namespace city;
 
 namespace {
 
@@ -138,21 +136,9 @@ GameObject& GamePlay::bus() const
     return *Bus_Player[CrossSceneState::_index];
 }
 
-void GamePlay::placeBus(ObjRef pose) const
-{
-    bus().setPose(pose->position(), pose->rotation());
-}
-
 void GamePlay::stopBusEngine() const
 {
     componentOf<VehicleController>(Bus_Player[CrossSceneState::_index], "VehicleController").stopEngine();
-}
-
-Routine GamePlay::fade()
-{
-    show(Black_P);
-    co_await wait(2);
-    hide(Black_P);
 }
 
 namespace {
@@ -177,7 +163,7 @@ VehicleController* activeVehicle(World& world)
 
 void GamePlay::onCreate()
 {
-    ENV->setActive(true);
+    show(ENV);
 }
 
 void GamePlay::onStart()
@@ -222,20 +208,20 @@ void GamePlay::setUp()
 
     if (level == 0) {
         Bus_body->material = Bus_Material1;
-        placeBus(Player_Position[0]);
+        pose(bus(), Player_Position[0]);
         startRoutine("Level01", Level01());
     }
     if (level == 1) {
-        placeBus(Player_Position[1]);
+        pose(bus(), Player_Position[1]);
         startRoutine("Level02", Level02());
     }
     if (level == 2) {
-        placeBus(Player_Position[2]);
+        pose(bus(), Player_Position[2]);
         startRoutine("Level03", Level03());
     }
     if (level == 3) {
         Bus_body->material = Bus_Material1;
-        placeBus(Player_Position[3]);
+        pose(bus(), Player_Position[3]);
         startRoutine("Level04", Level04());
     }
     if (level == 4) {
@@ -245,7 +231,7 @@ void GamePlay::setUp()
         hide(DayImage);
         hide(RainButton);
         show(RainImage);
-        placeBus(Player_Position[4]);
+        pose(bus(), Player_Position[4]);
         startRoutine("Level05", Level05());
     }
 }
@@ -269,8 +255,7 @@ Routine GamePlay::Game_Pause()
     hide(Loading);
     withAds([](AdsManager& a) { a.showInterstitial(); });
     co_await wait(0.1);
-    withAds([](AdsManager& a) { a.showBannerTopLeft(); });
-    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
+    showPanelBanners(/*topRightToo=*/false);
     time().setTimeScale(0);
 }
 
@@ -310,7 +295,7 @@ void GamePlay::Restart()
 Routine GamePlay::Restart_Loading()
 {
     show(Loading);
-    co_await bannersThenInterstitial(true, 3);
+    co_await bannersThenInterstitial({.thenWait = 3});
     audio().setVolume(1);
     SceneManager::of(world()).loadScene(scenes::GamePlay);
 }
@@ -325,7 +310,7 @@ void GamePlay::Home_MainMenu_btn()
 
 Routine GamePlay::Loading_Home()
 {
-    co_await bannersThenInterstitial(true, 3);
+    co_await bannersThenInterstitial({.thenWait = 3});
     audio().setVolume(1);
     SceneManager::of(world()).loadScene(scenes::MainMenu);
 }
@@ -347,28 +332,17 @@ void GamePlay::Next_Level()
 
 Routine GamePlay::NextLevel_Loading()
 {
-    co_await bannersThenInterstitial(highEnd(), 4);
+    co_await bannersThenInterstitial({.interstitial = highEnd(), .thenWait = 4});
     SceneManager::of(world()).loadScene(scenes::GamePlay);
 }
 
 Routine GamePlay::MainMenu_Loading()
 {
-    co_await bannersThenInterstitial(true, 4);
+    co_await bannersThenInterstitial({.thenWait = 4});
     prefs().setInt(keys::main, 1);
     prefs().setInt(keys::Modes, 1);
     co_await wait(4);
     SceneManager::of(world()).loadScene(scenes::MainMenu);
-}
-
-// The shared opening of the four loading routines: the top-left and
-// rectangle banners, 2 s, the interstitial (when asked for), then the wait.
-Routine GamePlay::bannersThenInterstitial(bool interstitial, double thenWait)
-{
-    withAds([](AdsManager& a) { a.showBannerTopLeft(); });
-    withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
-    co_await wait(2);
-    if (interstitial) withAds([](AdsManager& a) { a.showInterstitial(); });
-    co_await wait(thenWait);
 }
 
 // ---- engine and other buttons -----------------------------------------------------

@@ -161,12 +161,8 @@ public:
     RainDropEffect& rainDrops() const;
     // The bus being driven: Bus_Player[_index].
     GameObject& bus() const;
-    // Copies position and rotation of pose onto the bus being driven.
-    void placeBus(ObjRef pose) const;
     // Stops the engine of Bus_Player[_index].
     void stopBusEngine() const;
-    // The black fade: show Black_P, wait 2 s, hide it.
-    Routine fade();
 
 private:
     void setUp();
@@ -186,7 +182,6 @@ private:
     Routine Loading_Home();
     Routine NextLevel_Loading();
     Routine MainMenu_Loading();
-    Routine bannersThenInterstitial(bool interstitial, double thenWait);
     Routine EngineStart();
     Routine Controles();
 

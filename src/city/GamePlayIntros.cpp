@@ -1,28 +1,10 @@
 // The five level intros of the city-bus controller (Level01 to Level05) and
 // their terms: open and close the doors, hand the bus over to the player.
-#include "city/CityTerms.h"
 #include "city/GamePlay.h"
+#include "core/SceneTerms.h"
 #include "platform/runtime/FailureEndsStep.h"
 
 namespace bw {
-
-using namespace city;
-
-namespace {
-
-// Walk X with B, the animator and the follower found on X or a child of it
-// (the intros of levels 1 and 2).
-void walkInChildren(ObjRef person, const char* boolName)
-{
-    Animator* a = person->getComponentInChildren<Animator>(true);
-    if (a == nullptr) throw MissingReference("'" + person->path() + "' has no Animator");
-    a->setBool(boolName, true);
-    PathFollower* f = person->getComponentInChildren<PathFollower>(true);
-    if (f == nullptr) throw MissingReference("'" + person->path() + "' has no PathFollower");
-    f->setEnabled(true);
-}
-
-}  // namespace
 
 void GamePlay::openDoors()
 {
@@ -49,7 +31,7 @@ Routine GamePlay::Level01()
 {
     show(TimeLine[0]);
     co_await wait(24);
-    co_await fade();
+    co_await showFor(Black_P, 2);
     handOver(0);
     show(Parking[0]);
     show(Traffic[3]);
@@ -73,8 +55,7 @@ Routine GamePlay::Level02()
     for (int i = 1; i <= 6; ++i) hide(Bus_Sitting2[i]);
     co_await wait(2);
 
-    BusDoors[index]->setTrigger("Open");
-    BusDoorSound->play();
+    openDoors();
     co_await wait(2.5);
 
     walkFrom(Peoples, 15,
@@ -110,7 +91,7 @@ Routine GamePlay::Level03()
     show(TimeLine[4]);
     co_await wait(4);
 
-    co_await fade();
+    co_await showFor(Black_P, 2);
     show(Peoples[34]);
     co_await wait(3);
 
@@ -131,7 +112,7 @@ Routine GamePlay::Level03()
     co_await wait(2);
 
     BusDoors[index]->resetTrigger("Close");
-    co_await fade();
+    co_await showFor(Black_P, 2);
     handOver(4);
     show(Arrows[3]);
     show(Level_CheckPoints[2]);
@@ -145,10 +126,10 @@ Routine GamePlay::Level04()
     show(Peoples[34]);
     co_await wait(3);
 
-    co_await fade();
+    co_await showFor(Black_P, 2);
     co_await wait(4);
 
-    co_await fade();
+    co_await showFor(Black_P, 2);
     openDoors();
     for (auto& walker : PickPersonsL4) walker->path = BusWaypoints[index];
     co_await wait(2);
@@ -162,7 +143,7 @@ Routine GamePlay::Level04()
     co_await wait(3);
 
     BusDoors[index]->resetTrigger("Close");
-    co_await fade();
+    co_await showFor(Black_P, 2);
     hide(Traffic[0]);
     show(Traffic[1]);
     handOver(6);
@@ -179,7 +160,7 @@ Routine GamePlay::Level05()
     show(TimeLine[8]);
     co_await wait(2);
 
-    co_await fade();
+    co_await showFor(Black_P, 2);
     co_await wait(4);
 
     show(Black_P);
@@ -193,19 +174,14 @@ Routine GamePlay::Level05()
     co_await wait(2);
 
     // A failing passenger ends the loop; the intro goes on with its wait.
-    failureEndsStepSilently([&] {
-        for (auto& passenger : Peoples_L5) {
-            passenger->setBool("Animator_L5", true);
-            componentOf<PathFollower>(passenger.object(), "PathFollower").setEnabled(true);
-        }
-    });
+    failureEndsStepSilently([&] { walk(Peoples_L5, "Animator_L5"); });
     co_await wait(11);
 
     closeDoors();
     co_await wait(3);
 
     BusDoors[index]->resetTrigger("Close");
-    co_await fade();
+    co_await showFor(Black_P, 2);
     hide(Traffic[0]);
     show(Traffic[1]);
     handOver(8);

@@ -3,12 +3,12 @@
 // sequences are in PlayerStops.cpp.
 #include "city/Player.h"
 
-#include "city/CityTerms.h"
 #include "city/GamePlay.h"
 #include "core/Ads.h"
 #include "core/CrossSceneState.h"
 #include "core/SaveKeys.h"
 #include "core/SceneAccess.h"
+#include "core/SceneTerms.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/FailureEndsStep.h"
@@ -19,8 +19,6 @@
 #include <string>
 
 namespace bw {
-
-using namespace city;
 
 void Player::bind(Binder<Player>& b)
 {
@@ -57,19 +55,15 @@ namespace {
 constexpr double kStopDrag = 8;
 }  // namespace
 
-// A routine with the name it is started under, written once.
-#define PLAYER_ROUTINE(fn) Player::NamedRoutine{#fn, &Player::fn}
+#define PLAYER_ROUTINE(fn) BW_NAMED_ROUTINE(Player, fn)
 
 std::span<const Player::TriggerRow> Player::triggerTable()
 {
-    // Every row is tested on every entry, in this order; a volume carries one
-    // tag, so at most one acts. A row with a drag is a stop entry: the bus is
-    // held with that drag and the volume hides itself so that the stop runs
-    // once per level run. Then come the row's own steps, then its routine.
+    // A row with a drag is a stop entry.
     static const TriggerRow rows[] = {
         {"Check_Point", 0, [](Player&, GameObject& v) {
-             v.child(0)->setActive(false);
-             v.child(1)->setActive(true);
+             hide(v.child(0));
+             show(v.child(1));
          }},
         {"Increase_Torque", 0, [](Player& p, GameObject&) { p.setPower(650, 80); }},
         {"Increase_Torques", 0, [](Player& p, GameObject&) { p.setPower(800, 60); }},
@@ -111,17 +105,7 @@ std::span<const Player::TriggerRow> Player::triggerTable()
 
 void Player::onTriggerEnter(TriggerShape& other)
 {
-    GameObject& volume = other.gameObject();
-    const std::string& tag = volume.tag();
-    for (const TriggerRow& row : triggerTable()) {
-        if (tag != row.tag) continue;
-        if (row.stopDrag > 0) {
-            body().drag = row.stopDrag;
-            volume.setActive(false);
-        }
-        if (row.steps != nullptr) row.steps(*this, volume);
-        if (row.routine.start != nullptr) startRoutine(row.routine.name, (this->*row.routine.start)());
-    }
+    enterVolume(*this, triggerTable(), other.gameObject());
 }
 
 void Player::torqueZone(Player& p, GameObject&)

@@ -23,6 +23,7 @@
 // stop volumes "LevelOne", "Level_One", "Level_Two", "Level_Two2", "LevelTwo",
 // "Level_Three_Animation", "Level_Three", "LevelThree", "Level_Four", "LevelFour",
 // "Level_Five", "LevelFive".
+#include "core/SceneTerms.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/paths/WaypointPath.h"
 #include "platform/runtime/Script.h"
@@ -56,20 +57,8 @@ public:
 
     static void bind(Binder<Player>& b);
 
-    // A routine and the name it is started under.
-    struct NamedRoutine {
-        const char* name = nullptr;
-        Routine (Player::*start)() = nullptr;
-    };
-    // One row of the trigger table: the volume tag; the drag of a stop entry
-    // (0: none); the row's own steps (may be null); the routine it starts.
-    struct TriggerRow {
-        const char* tag;
-        double stopDrag;
-        void (*steps)(Player&, GameObject& volume);
-        NamedRoutine routine = {};
-    };
-    // The rows in the order they are tested on every entry.
+    // The rows in the order they are tested on every entry (see enterVolume).
+    using TriggerRow = bw::TriggerRow<Player>;
     static std::span<const TriggerRow> triggerTable();
 
 private:

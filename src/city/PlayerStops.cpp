@@ -1,11 +1,11 @@
 // The twelve stop sequences of the city bus (boarding, event and final
 // stops), the terms they share, and the completion that pays a level's reward.
-#include "city/CityTerms.h"
 #include "city/GamePlay.h"
 #include "city/Player.h"
 #include "core/Ads.h"
 #include "core/CrossSceneState.h"
 #include "core/SaveKeys.h"
+#include "core/SceneTerms.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/FailureEndsStep.h"
 #include "platform/services/Audio.h"
@@ -13,8 +13,6 @@
 #include <string>
 
 namespace bw {
-
-using namespace city;
 
 // ---- stop-sequence terms -----------------------------------------------------------
 
@@ -66,8 +64,8 @@ Routine Player::Level_01()
     GamePlay& g = gp();
     quiet({2, 3, 4, 5});
     hide(g.Parking[0]);
-    co_await g.fade();
-    g.placeBus(g.Level_Positions[0]);
+    co_await showFor(g.Black_P, 2);
+    pose(g.bus(), g.Level_Positions[0]);
     co_await wait(0.1);
 
     busCameraOn();
@@ -132,8 +130,8 @@ Routine Player::Level_02()
     GamePlay& g = gp();
     quiet({5, 2, 3, 4});
     hide(g.Parking[2]);
-    co_await g.fade();
-    g.placeBus(g.Level_Positions[1]);
+    co_await showFor(g.Black_P, 2);
+    pose(g.bus(), g.Level_Positions[1]);
     timelineOn(3);
     hide(g.Instructions[0]);
     co_await wait(3);
@@ -145,8 +143,8 @@ Routine Player::Level_02()
     show(g.Animations[1]);
     co_await wait(4);
 
-    co_await g.fade();
-    gameObject().setPose(g.Level_Positions[1]->position(), g.Level_Positions[1]->rotation());
+    co_await showFor(g.Black_P, 2);
+    pose(gameObject(), g.Level_Positions[1]);
     hide(g.Animations[1]);
     hide(g.TimeLine[3]);
     handBack();
@@ -159,8 +157,8 @@ Routine Player::Level_2()
     GamePlay& g = gp();
     quiet({2, 3, 4, 5});
     hide(g.Parking[3]);
-    co_await g.fade();
-    g.placeBus(g.Level_Positions[2]);
+    co_await showFor(g.Black_P, 2);
+    pose(g.bus(), g.Level_Positions[2]);
     hide(g.Bus_Sitting2[8]);
     hide(g.Bus_Sitting2[9]);
     busCameraOn();
@@ -191,7 +189,7 @@ Routine Player::Level02()
     co_await wait(2);
 
     busCameraOn();
-    g.placeBus(g.Player_Position[5]);
+    pose(g.bus(), g.Player_Position[5]);
     co_await wait(0.3);
 
     hide(g.Black_P);
@@ -220,28 +218,28 @@ Routine Player::Level03_Animation()
 {
     GamePlay& g = gp();
     quiet({2, 3, 4});
-    co_await g.fade();
+    co_await showFor(g.Black_P, 2);
     hide(g.Traffic[3]);
     hide(g.Traffic[4]);
     timelineOn(5);
     co_await wait(4);
 
-    co_await g.fade();
+    co_await showFor(g.Black_P, 2);
     show(g.Peoples_L3[34]);
     co_await wait(6.5);
 
-    co_await g.fade();
+    co_await showFor(g.Black_P, 2);
     hide(g.Others[0]);
     show(g.Others[1]);
     co_await wait(4);
 
-    co_await g.fade();
+    co_await showFor(g.Black_P, 2);
     hide(g.Peoples_L3[35]);
     hide(g.Peoples_L3[36]);
     followerOf(g.Others[2]).setEnabled(true);
     co_await wait(3);
 
-    co_await g.fade();
+    co_await showFor(g.Black_P, 2);
     hide(g.Others[2]);
     handBack();
     hide(g.TimeLine[5]);
@@ -256,7 +254,7 @@ Routine Player::Level_03()
     if (busPresent(1))
         for (auto& walker : Pick_PersonsL3_2) walker->path = Bus02WaypointsL3_2;
     busCameraOn();
-    g.placeBus(g.Level_Positions[4]);
+    pose(g.bus(), g.Level_Positions[4]);
     co_await wait(3);
 
     walk(g.Peoples_L3[8], "Girl_13_L3");
@@ -283,7 +281,7 @@ Routine Player::Level03()
     busCameraOn();
     if (busPresent(1)) {
         hide(BusSittingPersons);
-        for (ObjRef d : Drop_CharactersL3) show(d);
+        show(Drop_CharactersL3);
     }
     for (int i = 1; i <= 15; ++i) hide(g.Bus_Sitting3[i]);
     show(g.Peoples_L3[17]);
@@ -347,7 +345,7 @@ Routine Player::Level04()
     show(g.BusCamera[busIndex()]);
     if (busIndex() == 1) {
         hide(BusSittingPersons);
-        for (ObjRef d : Drop_CharactersL4) show(d);
+        show(Drop_CharactersL4);
     }
     g.BusAudioListener[busIndex()]->setEnabled(false);
     hide(g.Camera_Rig);
@@ -362,7 +360,7 @@ Routine Player::Level04()
     }
     co_await wait(8);
 
-    co_await g.fade();
+    co_await showFor(g.Black_P, 2);
     hide(g.BusCamera[busIndex()]);
     g.stopBusEngine();
     show(g.Loading);
@@ -385,21 +383,17 @@ Routine Player::Level_05()
     show(g.Peoples[36]);
     busCameraOn();
     failureEndsStepSilently([&] {
-        if (busPresent(1))
-            for (ObjRef d : Drop_CharactersL5_1) show(d);
+        if (busPresent(1)) show(Drop_CharactersL5_1);
     });
-    co_await g.fade();
+    co_await showFor(g.Black_P, 2);
     body().isKinematic = true;
-    g.placeBus(g.Level_Positions[3]);
+    pose(g.bus(), g.Level_Positions[3]);
     co_await wait(5);
 
     failureEndsStepSilently([&] {
         if (busPresent(1))
             for (ObjRef d : Drop_CharactersL5_1) walk(d, "Walk");
-        for (auto& standing : g.Bus_Standing1_L5) {
-            standing->setBool("Mid_Animator", true);
-            followerOf(standing.object()).setEnabled(true);
-        }
+        walk(g.Bus_Standing1_L5, "Mid_Animator");
     });
     co_await wait(6);
 
@@ -420,7 +414,7 @@ Routine Player::Level_05()
     });
     co_await wait(4);
 
-    co_await g.fade();
+    co_await showFor(g.Black_P, 2);
     hide(g.Peoples[36]);
     show(g.Peoples[37]);
     show(g.Peoples[38]);
@@ -438,14 +432,14 @@ Routine Player::Level05()
     GamePlay& g = gp();
     quiet({2, 3, 4, 5});
     hide(g.Parking[9]);
-    co_await g.fade();
+    co_await showFor(g.Black_P, 2);
     for (int i = 1; i <= 8; ++i) hide(g.Bus_Sitting5[i]);
     show(g.Peoples[35]);
     busCameraOn();
     failureEndsStepSilently([&] {
         if (busPresent(1)) {
             hide(BusSittingPersons);
-            for (ObjRef d : Drop_CharactersL5_2) show(d);
+            show(Drop_CharactersL5_2);
         }
     });
     co_await wait(3);
@@ -458,10 +452,7 @@ Routine Player::Level05()
     failureEndsStepSilently([&] {
         if (busPresent(1))
             for (ObjRef d : Drop_CharactersL5_2) walk(d, "Walk");
-        for (auto& standing : g.Bus_Standing_L5) {
-            standing->setBool("End_Animator", true);
-            followerOf(standing.object()).setEnabled(true);
-        }
+        walk(g.Bus_Standing_L5, "End_Animator");
     });
     co_await wait(6);
 
@@ -480,7 +471,7 @@ Routine Player::stopUnderCover(bool busCameraToo, bool trafficToo)
 {
     GamePlay& g = gp();
     g.stopBusEngine();
-    co_await g.fade();
+    co_await showFor(g.Black_P, 2);
     if (busCameraToo) hide(g.BusCamera[busIndex()]);
     show(g.Loading);
     hide(g.BusRain[busIndex()]);

@@ -4,6 +4,7 @@
 #include "city/GamePlay.h"
 #include "core/CrossSceneState.h"
 #include "core/SceneAccess.h"
+#include "core/SceneTerms.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Log.h"
@@ -31,9 +32,9 @@ bool isBoardingWalker(const TriggerShape& other)
 void seat(TriggerShape& other, ObjList& seats, int& count)
 {
     Log::get().info("triggered");
-    other.gameObject().setActive(false);
+    hide(other.gameObject().ref());
     count += 1;
-    if (count < seats.length()) seats[count]->setActive(true);
+    if (count < seats.length()) show(seats[count]);
 }
 
 }  // namespace
@@ -127,11 +128,11 @@ Routine PoliceLIght::Blink()
 {
     for (;;) {
         co_await wait(WithTime);
-        RedLight->setActive(false);
-        BlueLight->setActive(true);
+        hide(RedLight);
+        show(BlueLight);
         co_await wait(WithTime);
-        RedLight->setActive(true);
-        BlueLight->setActive(false);
+        show(RedLight);
+        hide(BlueLight);
     }
 }
 

@@ -1,6 +1,8 @@
 // The Switch operation: hide the listed objects, then show the others.
 #include "core/PanelSwitch.h"
 
+#include "core/SceneTerms.h"
+
 namespace bw {
 
 void PanelSwitch::bind(Binder<PanelSwitch>& b)
@@ -11,8 +13,9 @@ void PanelSwitch::bind(Binder<PanelSwitch>& b)
 
 void PanelSwitch::Switch()
 {
-    for (const ObjRef& o : hide) o->setActive(false);
-    for (const ObjRef& o : show) o->setActive(true);
+    // The fields are named as the scenes spell them, so the vocabulary is named in full.
+    bw::hide(hide);
+    bw::show(show);
 }
 
 }  // namespace bw

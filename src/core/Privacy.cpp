@@ -5,6 +5,7 @@
 #include "core/Ads.h"
 #include "core/SaveKeys.h"
 #include "core/SceneNames.h"
+#include "core/SceneTerms.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Application.h"
 
@@ -25,15 +26,15 @@ void Privacy::onStart()
     // Written as the screen opens: a player who quits here is not asked again.
     prefs().setInt(keys::Privacyload, 1);
     withAds([](AdsManager& a) { a.hideBottomLeftBanner(); });
-    BlackPanel->setActive(true);
+    show(BlackPanel);
     startRoutine("LoadPrivacy", LoadPrivacy());
 }
 
 Routine Privacy::LoadPrivacy()
 {
     co_await wait(1);
-    PrivacyPanel->setActive(true);
-    BlackPanel->setActive(false);
+    show(PrivacyPanel);
+    hide(BlackPanel);
 }
 
 void Privacy::Privacy_Policy()
@@ -44,8 +45,8 @@ void Privacy::Privacy_Policy()
 void Privacy::LoadGame()
 {
     startRoutine("GameLaunch", GameLaunch());
-    PrivacyPanel->setActive(false);
-    LoadingPanel->setActive(true);
+    hide(PrivacyPanel);
+    show(LoadingPanel);
 }
 
 Routine Privacy::GameLaunch()

@@ -6,6 +6,7 @@
 #include "core/Ads.h"
 #include "core/CrossSceneState.h"
 #include "core/SaveKeys.h"
+#include "core/SceneTerms.h"
 #include "platform/runtime/FailureEndsStep.h"
 #include "platform/services/Device.h"
 
@@ -80,15 +81,6 @@ constexpr std::array<std::pair<int, Kind>, 12> kStartUnlockOrder{{
 
 constexpr int kBus03 = 2;
 constexpr const char* kEmissionMap = "_EmissionMap";
-
-void show(ObjRef o)
-{
-    o->setActive(true);
-}
-void hide(ObjRef o)
-{
-    o->setActive(false);
-}
 
 // Bus03's body material glows with its decoration too.
 void putOnMaterial(Material& material, int bus, const TextureRef& texture)
@@ -262,6 +254,13 @@ void CustomizationController::buyForBus03(DecorationKind kind)
     buyCustomization(kBus03, kind);
 }
 
+ObjList CustomizationController::panels(ObjRef Bus::*which) const
+{
+    ObjList all;
+    for (const Bus& b : buses) all.push_back(b.*which);
+    return all;
+}
+
 void CustomizationController::buyCustomization(int bus, DecorationKind kind)
 {
     Decoration& d = decoration(bus, kind);
@@ -269,8 +268,7 @@ void CustomizationController::buyCustomization(int bus, DecorationKind kind)
     const int cost = d.prices[i];
     const int balance = prefs().getInt(keys::Total_Cash);
     if (balance < cost) {
-        for (const Bus& b : buses) show(b.NoCoinsPanel);
-        startRoutine("Paneloff", Paneloff());
+        startRoutine("Paneloff", showFor(panels(&Bus::NoCoinsPanel), 2));
         return;
     }
     // Written in one frame, so they reach the save together.
@@ -278,12 +276,6 @@ void CustomizationController::buyCustomization(int bus, DecorationKind kind)
     prefs().setInt(prefKey(decorationKeys(bus, kind).purchaseBase, i), 1);
     hide(d.lockImages[i]);
     pick(bus, kind, i);
-}
-
-Routine CustomizationController::Paneloff()
-{
-    co_await wait(2);
-    for (const Bus& b : buses) hide(b.NoCoinsPanel);
 }
 
 // ---- advertisement requests -------------------------------------------------------------
@@ -309,9 +301,7 @@ void CustomizationController::requestByAd(int bus, DecorationKind kind)
 Routine CustomizationController::NoInternet()
 {
     co_await wait(0.5);
-    for (const Bus& b : buses) show(b.NOInternetPanel);
-    co_await wait(2);
-    for (const Bus& b : buses) hide(b.NOInternetPanel);
+    co_await showFor(panels(&Bus::NOInternetPanel), 2);
 }
 
 }  // namespace bw

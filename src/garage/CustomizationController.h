@@ -78,7 +78,8 @@ private:
     void buyCustomization(int bus, DecorationKind kind);
     void LoadDefaultTextures();
     void applyStoredUnlocks();
-    Routine Paneloff();
+    // One panel of every bus: which is &Bus::NoCoinsPanel or &Bus::NOInternetPanel.
+    ObjList panels(ObjRef Bus::*which) const;
     Routine NoInternet();
 };
 

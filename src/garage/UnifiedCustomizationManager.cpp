@@ -5,6 +5,7 @@
 #include "core/Ads.h"
 #include "core/CrossSceneState.h"
 #include "core/SaveKeys.h"
+#include "core/SceneTerms.h"
 #include "garage/CustomizationController.h"
 #include "garage/LoadCustomization.h"
 #include "garage/VehicleSelection.h"
@@ -36,15 +37,6 @@ const KindLists& listsOf(int kind)
     if (kind < 0 || kind >= UnifiedCustomizationManager::kKinds)
         throw IndexOutOfRange("decoration kind " + std::to_string(kind) + " is not 0 to 3");
     return kLists[kind];
-}
-
-void show(ObjRef o)
-{
-    o->setActive(true);
-}
-void hide(ObjRef o)
-{
-    o->setActive(false);
 }
 
 }  // namespace
@@ -215,8 +207,7 @@ void UnifiedCustomizationManager::PurchaseTexture(int kind, int item)
     const int price = bus().prices(kind)[item];
     const int balance = prefs().getInt(keys::Total_Cash);
     if (balance < price) {
-        show(Panel);
-        startRoutine("Paneloff", Paneloff());
+        startRoutine("Paneloff", showFor(Panel, 2));
         return;
     }
     // Written in one frame, so they reach the save together.
@@ -226,12 +217,6 @@ void UnifiedCustomizationManager::PurchaseTexture(int kind, int item)
     hide(BuyButtonCustom);
     hide(unlockWithAdButton);
     show(SelectButtonCustom);
-}
-
-Routine UnifiedCustomizationManager::Paneloff()
-{
-    co_await wait(2);
-    hide(Panel);
 }
 
 void UnifiedCustomizationManager::BuyPicked()

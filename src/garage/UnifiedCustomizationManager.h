@@ -85,7 +85,6 @@ private:
     void LoadDefaultTexture();
     void HandleCustomization(int kind, int item);
     void UpdateButtons(int kind);
-    Routine Paneloff();
 
     int pickedKind_ = 0;
     int followedIndex_ = 0;  // the garage's bus the screen last followed

@@ -4,6 +4,7 @@
 
 #include "core/Ads.h"
 #include "core/SaveKeys.h"
+#include "core/SceneTerms.h"
 #include "platform/runtime/FailureEndsStep.h"
 #include "platform/services/Device.h"
 
@@ -57,20 +58,20 @@ void VehicleSelection::SetVehicle()
 {
     if (prefs().getInt(prefKey(keys::Vehicle, _index)) == 1) {
         price->setText("Owned");
-        lockImage->setActive(false);
-        buyButton->setActive(false);
-        BuyCarwithAd->setActive(false);
-        selectButton->setActive(true);
+        hide(lockImage);
+        hide(buyButton);
+        hide(BuyCarwithAd);
+        show(selectButton);
     } else {
         price->setText(std::to_string(VehiclePrice[_index]));
-        lockImage->setActive(true);
-        buyButton->setActive(true);
-        BuyCarwithAd->setActive(true);
-        selectButton->setActive(false);
+        show(lockImage);
+        show(buyButton);
+        show(BuyCarwithAd);
+        hide(selectButton);
     }
     totalCoins->setText(std::to_string(prefs().getInt(keys::Total_Cash)));
     DisableAllVehicles();
-    Vehicle[_index]->setActive(true);
+    show(Vehicle[_index]);
     // The level scenes decorate the bus the garage shows, which is the one they drive.
     prefs().setInt(keys::SelectedBus, _index);
 }
@@ -79,7 +80,7 @@ void VehicleSelection::DisableAllVehicles()
 {
     // Stops at the first bus that is gone; the refresh goes on.
     failureEndsStepSilently([&] {
-        for (const ObjRef bus : Vehicle) bus->setActive(false);
+        hide(Vehicle);
     });
 }
 
@@ -115,8 +116,7 @@ void VehicleSelection::Buy()
         const int balance = prefs().getInt(keys::Total_Cash);
         const int cost = VehiclePrice[_index];
         if (balance < cost) {
-            Panel[0]->setActive(true);
-            startRoutine("Paneloff", Paneloff());
+            startRoutine("Paneloff", showFor(Panel[0], 3));
         } else {
             // Written in one frame, so they reach the save together.
             prefs().setInt(keys::Total_Cash, balance - cost);
@@ -126,16 +126,10 @@ void VehicleSelection::Buy()
     SetVehicle();
 }
 
-Routine VehicleSelection::Paneloff()
-{
-    co_await wait(3);
-    Panel[0]->setActive(false);
-}
-
 void VehicleSelection::Ok()
 {
-    Panel[0]->setActive(false);
-    Panel[1]->setActive(false);
+    hide(Panel[0]);
+    hide(Panel[1]);
 }
 
 void VehicleSelection::SelectVehicle()
@@ -144,7 +138,7 @@ void VehicleSelection::SelectVehicle()
     // garage panel is hidden only when a customization panel takes its place.
     const ObjRef panels[] = {Bus01CustomizationPanel, Bus02CustomizationPanel, Bus03CustomizationPanel};
     if (_index < 0 || _index > 2) return;
-    MainMenuRef->Garage_Panel->setActive(false);
+    hide(MainMenuRef->Garage_Panel);
     for (int k = 0; k < 3; ++k) panels[k]->setActive(k == _index);
 }
 
@@ -160,9 +154,7 @@ void VehicleSelection::BuyBuswithRewardedAD()
 Routine VehicleSelection::NoInternet()
 {
     co_await wait(0.5);
-    NOInternetPanel->setActive(true);
-    co_await wait(2);
-    NOInternetPanel->setActive(false);
+    co_await showFor(NOInternetPanel, 2);
 }
 
 }  // namespace bw

@@ -69,7 +69,6 @@ public:
 private:
     void DisableAllVehicles();
     void placeCurrentBus();
-    Routine Paneloff();
     Routine NoInternet();
 };
 

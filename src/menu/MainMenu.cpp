@@ -6,6 +6,7 @@
 #include "core/SaveKeys.h"
 #include "core/SceneAccess.h"
 #include "core/SceneNames.h"
+#include "core/SceneTerms.h"
 #include "platform/runtime/FailureEndsStep.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Animator.h"
@@ -34,7 +35,7 @@ void unlockLevels(List<CompRef<Button>>& buttons, const char* key)
     for (int k = 0; k < buttons.length(); ++k) {
         if (prefs().getInt(prefKey(key, k)) == 1) {
             buttons[k]->interactable = true;
-            buttons[k]->gameObject().child(0)->setActive(false);
+            hide(buttons[k]->gameObject().child(0));
         }
     }
 }
@@ -129,7 +130,7 @@ void MainMenu::onStart()
 
 void MainMenu::startSteps()
 {
-    if (device().lowEnd()) ReflectionProbe->setActive(false);
+    if (device().lowEnd()) hide(ReflectionProbe);
 
     device().setScreenSleepTimeout(Device::NeverSleep);
     audio().setVolume(1);
@@ -138,10 +139,10 @@ void MainMenu::startSteps()
     startRoutine("GarageLoad", GarageLoad());
 
     if (prefs().getInt(keys::Oncee) != 0) {
-        MainMenu_Panel->setActive(true);
+        show(MainMenu_Panel);
         screenFit(ScreenMatchMode::Expand);
     } else {
-        ProfilePanel->setActive(true);
+        show(ProfilePanel);
         screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.55);
         prefs().setInt(keys::Oncee, 1);
     }
@@ -151,14 +152,14 @@ void MainMenu::startSteps()
 
     if (prefs().getInt(keys::Modes) == 1) {
         City_Mode->interactable = true;
-        Lock_Mode2->setActive(false);
+        hide(Lock_Mode2);
         animatorOf(City_Mode).setEnabled(true);
         startRoutine("falseanimator", falseanimator());
     }
 
     if (prefs().getInt(keys::main) == 1) {
-        MainMenu_Panel->setActive(false);
-        ModeSelection_Panel->setActive(true);
+        hide(MainMenu_Panel);
+        show(ModeSelection_Panel);
     }
 }
 
@@ -185,9 +186,9 @@ void MainMenu::showBalance()
 Routine MainMenu::GarageLoad()
 {
     co_await wait(3);
-    Garage->setActive(true);
+    show(Garage);
     co_await wait(3);
-    Vehicleselection->setActive(true);
+    show(Vehicleselection);
 }
 
 Routine MainMenu::falseanimator()
@@ -215,69 +216,69 @@ void MainMenu::screenFit(ScreenMatchMode mode, std::optional<double> match)
 void MainMenu::ModeSelectionpanel()
 {
     screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.48);
-    ModeSelection_Panel->setActive(true);
-    MainMenu_Panel->setActive(false);
+    show(ModeSelection_Panel);
+    hide(MainMenu_Panel);
     startRoutine("animator", animator());
 }
 
 void MainMenu::ModeSelectionBackBTN()
 {
     screenFit(ScreenMatchMode::Expand);
-    ModeSelection_Panel->setActive(false);
-    MainMenu_Panel->setActive(true);
+    hide(ModeSelection_Panel);
+    show(MainMenu_Panel);
 }
 
 void MainMenu::Go_To_Level_Selection()
 {
     screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.85);
-    ModeSelection_Panel->setActive(false);
-    LevelSelection_Panel->setActive(true);
+    hide(ModeSelection_Panel);
+    show(LevelSelection_Panel);
 }
 
 void MainMenu::LevelSelectionBackBTN()
 {
     screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.4);
-    ModeSelection_Panel->setActive(true);
-    LevelSelection_Panel->setActive(false);
+    show(ModeSelection_Panel);
+    hide(LevelSelection_Panel);
 }
 
 void MainMenu::Go_To_Level_Selection_CityMode()
 {
     screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.85);
-    ModeSelection_Panel->setActive(false);
+    hide(ModeSelection_Panel);
     // The mini-bus levels' panel, as Go_To_Level_Selection shows the city-bus one.
-    LevelSelectionCityMode_Panel->setActive(true);
+    show(LevelSelectionCityMode_Panel);
 }
 
 void MainMenu::LevelSelectionBackBTN_CityMode()
 {
-    ModeSelection_Panel->setActive(true);
-    LevelSelectionCityMode_Panel->setActive(false);
+    show(ModeSelection_Panel);
+    hide(LevelSelectionCityMode_Panel);
 }
 
 void MainMenu::Go_To_Garage()
 {
     screenFit(ScreenMatchMode::Expand);
-    Garage_Panel->setActive(true);
+    show(Garage_Panel);
     // By its class name: the menu turns the garage camera on without linking the effects.
     Component* orbit = componentNamed(GarageCamera, "RG_RotateAround1");
     if (orbit == nullptr) throw MissingReference("'" + GarageCamera->path() + "' has no RG_RotateAround1");
     orbit->setEnabled(true);
-    ModeSelection_Panel->setActive(false);
+    hide(ModeSelection_Panel);
 }
 
 void MainMenu::Settingpanel()
 {
     withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
-    Setting_Panel->setActive(true);
-    MainMenu_Panel->setActive(false);
+    show(Setting_Panel);
+    hide(MainMenu_Panel);
 }
 
 void MainMenu::SettingSave()
 {
     withAds([](AdsManager& a) { a.hideBottomLeftBanner(); });
-    Setting_Panel->setActive(false);
-    MainMenu_Panel->setActive(true);
+    hide(Setting_Panel);
+    show(MainMenu_Panel);
 }
 
 void MainMenu::chooseControl(int value)
@@ -312,8 +313,8 @@ void MainMenu::ScreenExpand()
 void MainMenu::Exitpanel()
 {
     withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
-    Exit_Panel->setActive(true);
-    MainMenu_Panel->setActive(false);
+    show(Exit_Panel);
+    hide(MainMenu_Panel);
 }
 
 void MainMenu::ExitBtnYes()
@@ -326,8 +327,8 @@ void MainMenu::ExitBtnNO()
     withAds([](AdsManager& a) { a.hideBottomLeftBanner(); });
     withAds([](AdsManager& a) { a.showBannerTopRight(); });
     withAds([](AdsManager& a) { a.showBannerTopLeft(); });
-    Exit_Panel->setActive(false);
-    MainMenu_Panel->setActive(true);
+    hide(Exit_Panel);
+    show(MainMenu_Panel);
 }
 
 void MainMenu::InterstitialLoad()
@@ -366,17 +367,17 @@ void MainMenu::Bus_Game()
 
 void MainMenu::LevelSelection(int levels)
 {
-    CANVAS->setActive(false);
+    hide(CANVAS);
     LevelNo = levels;
     screenFit(ScreenMatchMode::MatchWidthOrHeight, 0.85);
     Audio_Source[0]->pause();
-    Loading->setActive(true);
+    show(Loading);
     startRoutine("Level_Loading", Level_Loading());
 }
 
 Routine MainMenu::Level_Loading()
 {
-    LevelSelection_Panel->setActive(true);
+    show(LevelSelection_Panel);
     withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
     co_await wait(2);
     if (!device().lowEnd()) withAds([](AdsManager& a) { a.showInterstitial(); });
@@ -395,7 +396,7 @@ Routine MainMenu::Level_Loading()
         if (load->progress() >= kReady) load->allowSceneActivation = true;
         co_await nextFrame();
     }
-    LevelSelection_Panel->setActive(false);
+    hide(LevelSelection_Panel);
     destroy(Garage);
     destroy(Players[0]);
     destroy(Players[1]);
@@ -404,11 +405,11 @@ Routine MainMenu::Level_Loading()
 
 void MainMenu::LevelSelection_City_mode(int levels)
 {
-    CANVAS->setActive(false);
+    hide(CANVAS);
     LevelNo = levels;
     withAds([](AdsManager& a) { a.showInterstitial(); });
     Audio_Source[0]->pause();
-    Loading->setActive(true);
+    show(Loading);
     // This load is direct and shows no progress: the cover's bar and
     // percentage would only stand at 0% until the scene appears.
     slider->gameObject().setActive(false);
@@ -418,7 +419,7 @@ void MainMenu::LevelSelection_City_mode(int levels)
 
 Routine MainMenu::Level_LoadingTwo()
 {
-    LevelSelectionCityMode_Panel->setActive(false);
+    hide(LevelSelectionCityMode_Panel);
     withAds([](AdsManager& a) { a.showRectangleBannerBottomLeft(); });
     co_await wait(2);
     if (!device().lowEnd()) withAds([](AdsManager& a) { a.showInterstitial(); });

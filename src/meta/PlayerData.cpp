@@ -2,6 +2,7 @@
 #include "meta/PlayerData.h"
 
 #include "core/SaveKeys.h"
+#include "core/SceneTerms.h"
 #include "platform/runtime/FailureEndsStep.h"
 
 #include <optional>
@@ -24,9 +25,9 @@ std::optional<int> imageNumber(const std::string& value, int count)
 // Activates element index of the first count images, then deactivates the others.
 void showOnly(List<ObjRef>& images, int count, int index)
 {
-    images[index]->setActive(true);
+    show(images[index]);
     for (int i = 0; i < count; ++i)
-        if (i != index) images[i]->setActive(false);
+        if (i != index) hide(images[i]);
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ void PlayerData::CompanySelect()
 void PlayerData::setprofilepic(const std::string& picname)
 {
     failureEndsStepSilently([&] {
-        savebutn->setActive(true);
+        show(savebutn);
         prefs().setString(keys::pic, picname);
         imgselect();
     });
@@ -92,7 +93,7 @@ void PlayerData::setprofilepic(const std::string& picname)
 void PlayerData::SetCountry(const std::string& FlagName)
 {
     failureEndsStepSilently([&] {
-        savebutnflag->setActive(true);
+        show(savebutnflag);
         prefs().setString(keys::Flag, FlagName);
         FlagSelect();
     });
@@ -101,7 +102,7 @@ void PlayerData::SetCountry(const std::string& FlagName)
 void PlayerData::SetCompany(const std::string& CompanyName)
 {
     failureEndsStepSilently([&] {
-        SavebuttonCompany->setActive(true);
+        show(SavebuttonCompany);
         prefs().setString(keys::Company, CompanyName);
         CompanySelect();
     });
@@ -110,8 +111,8 @@ void PlayerData::SetCompany(const std::string& CompanyName)
 void PlayerData::SetProfile()
 {
     prefs().setInt(keys::Oncee, 1);
-    Main->CountryPanel->setActive(true);
-    Main->ProfilePanel->setActive(false);
+    show(Main->CountryPanel);
+    hide(Main->ProfilePanel);
 }
 
 void PlayerData::imageselect()

@@ -2,32 +2,17 @@
 #include "meta/SevenDayRewards.h"
 
 #include "core/SaveKeys.h"
+#include "core/SceneTerms.h"
 #include "platform/runtime/FailureEndsStep.h"
 #include "platform/services/WallClock.h"
 
 #include <fmt/format.h>
 
-#include <cctype>
 #include <climits>
 
 namespace bw {
 
 using namespace std::chrono;
-
-namespace {
-
-// Reads `width` digits at text[at]; -1 when any is not a digit.
-int digits(std::string_view text, std::size_t at, std::size_t width)
-{
-    int v = 0;
-    for (std::size_t i = at; i < at + width; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
-        v = v * 10 + (text[i] - '0');
-    }
-    return v;
-}
-
-}  // namespace
 
 // ---- the saved time ------------------------------------------------------------
 
@@ -48,11 +33,9 @@ std::string SevenDayRewards::formatTime(LocalTime t)
 
 std::optional<SevenDayRewards::LocalTime> SevenDayRewards::parseTime(std::string_view text)
 {
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
-        text[16] != ':')
-        return std::nullopt;
-    const int y = digits(text, 0, 4), mo = digits(text, 5, 2), d = digits(text, 8, 2);
-    const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+    const std::optional<WallClock::Fields> f = WallClock::readFields(text);
+    if (!f) return std::nullopt;
+    const auto [y, mo, d, h, mi, s] = *f;
     if (y < 1 || mo < 1 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
     const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!date.ok()) return std::nullopt;
@@ -118,14 +101,14 @@ void SevenDayRewards::InitializeRewards()
         for (int i = 0; i < rewardButtons.length(); ++i) {
             rewardButtons[i]->interactable = false;
             if (i == currentDay) {
-                lockImages[i]->setActive(true);
+                show(lockImages[i]);
                 buttonText[i]->setText("Locked");
             } else if (i < currentDay) {
                 buttonText[i]->setText("Claimed");
-                lockImages[i]->setActive(false);
+                hide(lockImages[i]);
             } else {
                 buttonText[i]->setText("Locked");
-                lockImages[i]->setActive(true);
+                show(lockImages[i]);
             }
         }
     });
@@ -140,13 +123,13 @@ void SevenDayRewards::UpdateButtonTimers()
         if (elapsed >= wait) {
             rewardButtons[currentDay]->interactable = true;
             buttonText[currentDay]->setText("Claim");
-            lockImages[currentDay]->setActive(false);
+            hide(lockImages[currentDay]);
         } else {
             const long long remaining = (wait - elapsed).count();
             buttonText[currentDay]->setText(fmt::format("{:02}:{:02}:{:02} until unlock", remaining / 3600,
                                                         remaining % 3600 / 60, remaining % 60));
             rewardButtons[currentDay]->interactable = false;
-            lockImages[currentDay]->setActive(true);
+            show(lockImages[currentDay]);
         }
     });
 }
@@ -156,7 +139,7 @@ void SevenDayRewards::CollectReward(int dayIndex)
     failureEndsStepSilently([&] {
         buttonText[dayIndex]->setText("Claimed");
         rewardButtons[dayIndex]->interactable = false;
-        lockImages[dayIndex]->setActive(false);
+        hide(lockImages[dayIndex]);
 
         lastClaimTime = localNow();
         prefs().setString(keys::LastClaimTime, formatTime(lastClaimTime));

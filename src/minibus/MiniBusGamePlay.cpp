@@ -1,5 +1,7 @@
-// The mini-bus level's start, its stop sequences, level end and the offers
-// around it.
+// The mini-bus level controller: set-up, the driving state the intros and
+// the skip button reach, weather, pause and resume, the scene transitions,
+// engine, control and camera buttons, and the door and cut-scene terms the
+// intros (MiniBusIntros.cpp) and the stops (MiniBusStops.cpp) share.
 #include "minibus/MiniBusGamePlay.h"
 
 #include "core/Ads.h"
@@ -7,6 +9,7 @@
 #include "core/SaveKeys.h"
 #include "core/SceneAccess.h"
 #include "core/SceneNames.h"
+#include "core/SceneTerms.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/runtime/FailureEndsStep.h"
 #include "platform/scene/SceneManager.h"
@@ -141,59 +144,23 @@ ObjList& MiniBusGamePlay::seats(int level)
 
 // ---- shared terms -------------------------------------------------------------
 
-void MiniBusGamePlay::show(const ObjList& list, std::initializer_list<int> indices) const
-{
-    for (int i : indices) list[i]->setActive(true);
-}
-
-void MiniBusGamePlay::hide(const ObjList& list, std::initializer_list<int> indices) const
-{
-    for (int i : indices) list[i]->setActive(false);
-}
-
-void MiniBusGamePlay::showRange(const ObjList& list, int first, int last) const
-{
-    for (int i = first; i <= last; ++i) list[i]->setActive(true);
-}
-
-void MiniBusGamePlay::hideRange(const ObjList& list, int first, int last) const
-{
-    for (int i = first; i <= last; ++i) list[i]->setActive(false);
-}
-
-void MiniBusGamePlay::doorOpen() const
+void MiniBusGamePlay::openDoors() const
 {
     Animations[0]->setBool("Door_Open", true);
     GamePlay_Sounds[0]->play();
 }
 
-void MiniBusGamePlay::doorClose() const
+void MiniBusGamePlay::closeDoors() const
 {
     Animations[0]->setBool("Door_Open", false);
     Animations[0]->setBool("Door_Close", true);
     GamePlay_Sounds[0]->play();
 }
 
-void MiniBusGamePlay::doorShut() const
+void MiniBusGamePlay::shutDoors() const
 {
     Animations[0]->setBool("Door_Close", false);
     Animations[0]->setBool("Close", true);
-}
-
-void MiniBusGamePlay::walkOne(const CompRef<Animator>& walker, std::string_view boolName)
-{
-    walker->setBool(boolName, true);
-    componentOf<PathFollower>(walker.object(), "PathFollower").setEnabled(true);
-}
-
-void MiniBusGamePlay::walk(const Walkers& walkers, std::string_view boolName)
-{
-    for (const auto& walker : walkers) walkOne(walker, boolName);
-}
-
-void MiniBusGamePlay::pose(ObjRef at) const
-{
-    MiniPlayer->setPose(at->position(), at->rotation());
 }
 
 void MiniBusGamePlay::cutSceneOn(int timeline) const
@@ -208,16 +175,9 @@ void MiniBusGamePlay::cutSceneOff(int timeline) const
     hide(TimeLine[timeline]);
 }
 
-Routine MiniBusGamePlay::blackFade(double seconds)
-{
-    show(BPanel);
-    co_await wait(seconds);
-    hide(BPanel);
-}
-
 Routine MiniBusGamePlay::doorsAndWalk(const Walkers& walkers, std::string_view boolName, double seconds)
 {
-    doorOpen();
+    openDoors();
     co_await wait(2);
     walk(walkers, boolName);
     co_await wait(seconds);
@@ -227,7 +187,7 @@ Routine MiniBusGamePlay::doorsAndWalk(const Walkers& walkers, std::string_view b
 
 void MiniBusGamePlay::onCreate()
 {
-    ENV->setActive(true);
+    show(ENV);
 }
 
 void MiniBusGamePlay::onStart()
@@ -255,7 +215,7 @@ void MiniBusGamePlay::onStart()
     });
 
     show(Levels[level]);
-    pose(PlayerPosition[level]);
+    pose(MiniPlayer, PlayerPosition[level]);
     static constexpr Routine (MiniBusGamePlay::*kIntros[])() = {
         &MiniBusGamePlay::Level01, &MiniBusGamePlay::Level02, &MiniBusGamePlay::Level03,
         &MiniBusGamePlay::Level04, &MiniBusGamePlay::Level05};
@@ -263,32 +223,37 @@ void MiniBusGamePlay::onStart()
     if (level >= 0 && level < 5) startRoutine(kIntroNames[level], (this->*kIntros[level])());
 }
 
-// ---- skip intro ---------------------------------------------------------------
+// ---- driving state ------------------------------------------------------------
 
 void MiniBusGamePlay::SkipBtn()
 {
     if (device().memoryMB() > kLowEndMB) withAds([](AdsManager& a) { a.showInterstitial(); });
     stopAllRoutines();
-    skipToDriving(CrossSceneState::LevelNo);
-    Animations[0]->setBool("Door_Close", false);
-    Animations[0]->setBool("Close", true);
+    drivingState(CrossSceneState::LevelNo, DrivingFrom::Skip);
+    // The skip ends every level with the door shut, which the intros of levels 2 to 4 never touch.
+    shutDoors();
 }
 
-// The driving state each intro's last step leaves, applied at once.
-void MiniBusGamePlay::skipToDriving(int level)
+// What the intro's last step leaves; the skip reaches it from wherever the
+// intro stood, so it also makes what the intro's earlier steps would have.
+void MiniBusGamePlay::drivingState(int level, DrivingFrom from)
 {
+    const bool skipped = from == DrivingFrom::Skip;
     switch (level) {
     case 0:
+        if (!skipped) hide(OtherPeoples[5]);  // the skip leaves it as it is
         hide(TimeLine[0]);
         show(Camera_Rig);
         show(StartEngine);
         show(Parkings[0]);
         hide(OtherPeoples[4]);
         show(OtherPeoples[8]);
-        hide(OtherPeoples, {10, 3, 9});
-        show(OtherPeoples[2]);
-        showRange(MiniBus_Sit_L1, 1, 5);
-        hideRange(OtherPeoples, 26, 30);
+        if (skipped) {  // the boarding's outcome at once: its people gone, five passengers seated
+            hide(OtherPeoples, {10, 3, 9});
+            show(OtherPeoples[2]);
+            showRange(MiniBus_Sit_L1, 1, 5);
+            hideRange(OtherPeoples, 26, 30);
+        }
         hide(Animals[0]);
         show(Animals[1]);
         show(TimeLine[3]);
@@ -297,34 +262,36 @@ void MiniBusGamePlay::skipToDriving(int level)
         hide(GameButtons[2]);
         break;
     case 1:
+        show(Instructions[0]);
         hide(TimeLine[2]);
-        hide(OtherPeoples[2]);
-        hideRange(OtherPeoples, 31, 37);
-        hide(OtherObjects, {4, 5});
-        showRange(MiniBus_Sit_L2, 1, 8);
+        if (skipped) {  // also [2], which the intro leaves shown; the boarding's outcome at once, eight seated
+            hide(OtherPeoples[2]);
+            hideRange(OtherPeoples, 31, 37);
+            hide(OtherObjects, {4, 5});
+            showRange(MiniBus_Sit_L2, 1, 8);
+        }
+        show(Camera_Rig);
         show(Parkings[2]);
         show(Arrows[1]);
         show(ChackPoints[1]);
-        show(Instructions[0]);
-        show(Camera_Rig);
         hide(GameButtons[2]);
         break;
     case 2:
+        hide(OtherPeoples[11]);
         hide(TimeLine[6]);
-        hide(GameButtons[2]);
         show(Camera_Rig);
         show(Instructions[1]);
         show(Parkings[4]);
         show(Arrows[2]);
         hide(GameButtons[0]);
         show(GameButtons[1]);
-        hide(OtherPeoples[11]);
         show(OtherPeoples[12]);
         show(ChackPoints[2]);
+        hide(GameButtons[2]);
         break;
     case 3:
-        hide(GameButtons[2]);
-        hide(TimeLine, {8, 12, 13});
+        if (skipped) hide(TimeLine[8]);  // the intro hid it earlier
+        hide(TimeLine, {12, 13});
         show(Camera_Rig);
         show(Instructions[4]);
         show(Parkings[6]);
@@ -333,7 +300,8 @@ void MiniBusGamePlay::skipToDriving(int level)
         hide(OtherObjects[2]);
         show(ChackPoints[4]);
         show(OtherPeoples[2]);
-        hide(OtherPeoples[24]);
+        if (skipped) hide(OtherPeoples[24]);  // the intro hid it earlier
+        hide(GameButtons[2]);
         break;
     case 4:
         hide(TimeLine[9]);
@@ -404,7 +372,7 @@ Routine MiniBusGamePlay::Game_Pause()
     hide(Loading);
     withAds([](AdsManager& a) { a.showInterstitial(); });
     co_await wait(0.1);
-    showThreeBanners();
+    showPanelBanners(/*topRightToo=*/true);
 }
 
 // A pause still counting down must not bring its ads after the player has
@@ -433,15 +401,6 @@ void MiniBusGamePlay::Game_Resume()
 
 // ---- scene transitions --------------------------------------------------------
 
-void MiniBusGamePlay::showThreeBanners() const
-{
-    withAds([](AdsManager& a) {
-        a.showBannerTopLeft();
-        a.showBannerTopRight();
-        a.showRectangleBannerBottomLeft();
-    });
-}
-
 void MiniBusGamePlay::Restart()
 {
     endPendingPause();
@@ -453,10 +412,7 @@ void MiniBusGamePlay::Restart()
 Routine MiniBusGamePlay::Restart_Loading()
 {
     show(Loading);
-    showThreeBanners();
-    co_await wait(2);
-    withAds([](AdsManager& a) { a.showInterstitial(); });
-    co_await wait(3);
+    co_await bannersThenInterstitial({.topRightBanner = true, .thenWait = 3});
     audio().setVolume(1);
     SceneManager::of(world()).loadScene(scenes::MiniBusGamePlay);
 }
@@ -471,10 +427,7 @@ void MiniBusGamePlay::Home_MainMenu_btn()
 
 Routine MiniBusGamePlay::Loading_Home()
 {
-    showThreeBanners();
-    co_await wait(2);
-    withAds([](AdsManager& a) { a.showInterstitial(); });
-    co_await wait(3);
+    co_await bannersThenInterstitial({.topRightBanner = true, .thenWait = 3});
     audio().setVolume(1);
     SceneManager::of(world()).loadScene(scenes::MainMenu);
 }
@@ -495,10 +448,7 @@ void MiniBusGamePlay::Next_Level()
 
 Routine MiniBusGamePlay::NextLevel_Loading()
 {
-    showThreeBanners();
-    co_await wait(2);
-    withAds([](AdsManager& a) { a.showInterstitial(); });
-    co_await wait(3);
+    co_await bannersThenInterstitial({.topRightBanner = true, .thenWait = 3});
     SceneManager::of(world()).loadScene(scenes::MiniBusGamePlay);
 }
 

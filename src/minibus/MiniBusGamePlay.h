@@ -126,36 +126,26 @@ public:
     // The seated-passenger models of level k (0..4), index 0 unused.
     ObjList& seats(int level);
 
-    // Terms the intros and the stop sequences share.
-    void show(ObjRef o) const { o->setActive(true); }
-    void hide(ObjRef o) const { o->setActive(false); }
-    void show(const ObjList& list, std::initializer_list<int> indices) const;
-    void hide(const ObjList& list, std::initializer_list<int> indices) const;
-    void showRange(const ObjList& list, int first, int last) const;
-    void hideRange(const ObjList& list, int first, int last) const;
-    // "Door_Open" true and the door sound.
-    void doorOpen() const;
-    // "Door_Open" false, "Door_Close" true and the door sound.
-    void doorClose() const;
-    // "Door_Close" false, "Close" true.
-    void doorShut() const;
-    // On each walker in order: the bool set true and its PathFollower enabled.
-    static void walk(const Walkers& walkers, std::string_view boolName);
-    static void walkOne(const CompRef<Animator>& walker, std::string_view boolName);
-    // Position and rotation of pose copied onto the bus.
-    void pose(ObjRef at) const;
+    // Terms the intros and the stop sequences share (besides core/SceneTerms.h).
+    // Open doors: "Door_Open" true and the door sound.
+    void openDoors() const;
+    // Close doors: "Door_Open" false, "Door_Close" true and the door sound.
+    void closeDoors() const;
+    // Shut doors: "Door_Close" false, "Close" true.
+    void shutDoors() const;
     // The driving camera hidden and the timeline shown, and the reverse.
     void cutSceneOn(int timeline) const;
     void cutSceneOff(int timeline) const;
-    // BPanel shown for seconds, then hidden.
-    Routine blackFade(double seconds);
     // Doors open, wait 2, the walkers set off, wait seconds.
     Routine doorsAndWalk(const Walkers& walkers, std::string_view boolName, double seconds);
 
+    // How a level reaches its driving state: at the end of its intro, or at once by SkipBtn.
+    enum class DrivingFrom { Intro, Skip };
+    // The driving state of level 0..4 (others: none), with what the skip does differently beside it.
+    void drivingState(int level, DrivingFrom from);
+
 private:
     void endPendingPause();
-    void showThreeBanners() const;
-    void skipToDriving(int level);
     void cameraSteps();
 
     Routine Level01();

@@ -3,8 +3,7 @@
 // hands over to the driving state. The skip button shows while they run.
 #include "minibus/MiniBusGamePlay.h"
 
-#include "core/SceneAccess.h"
-#include "platform/paths/PathFollower.h"
+#include "core/SceneTerms.h"
 
 namespace bw {
 
@@ -22,35 +21,22 @@ Routine MiniBusGamePlay::Level01()
     co_await doorsAndWalk(MiniBus_P_L1, "Animator_SL1", 11);
 
     // The host walks off after the passengers.
-    componentOf<Animator>(OtherPeoples[10], "Animator").setBool("Host_Walk", true);
-    componentOf<PathFollower>(OtherPeoples[10], "PathFollower").setEnabled(true);
+    walk(OtherPeoples[10], "Host_Walk");
     co_await wait(1);
 
-    doorClose();
+    closeDoors();
     co_await wait(2);
 
     show(Animals[0]);
     show(OtherPeoples[4]);
     hide(OtherPeoples[10]);
-    doorShut();
+    shutDoors();
     co_await wait(10);
 
     hide(Animals[4]);
-    co_await blackFade(2);
+    co_await showFor(BPanel, 2);
 
-    hide(OtherPeoples[5]);
-    hide(TimeLine[0]);
-    show(Camera_Rig);
-    show(StartEngine);
-    show(Parkings[0]);
-    hide(OtherPeoples[4]);
-    show(OtherPeoples[8]);
-    hide(Animals[0]);
-    show(Animals[1]);
-    show(TimeLine[3]);
-    show(Arrows[0]);
-    show(ChackPoints[0]);
-    hide(GameButtons[2]);
+    drivingState(0, DrivingFrom::Intro);
 }
 
 Routine MiniBusGamePlay::Level02()
@@ -62,19 +48,13 @@ Routine MiniBusGamePlay::Level02()
 
     co_await doorsAndWalk(MiniBus_P_L2, "L2_Start_Walk", 12);
 
-    doorClose();
+    closeDoors();
     co_await wait(2);
 
-    doorShut();
-    co_await blackFade(2);
+    shutDoors();
+    co_await showFor(BPanel, 2);
 
-    show(Instructions[0]);
-    hide(TimeLine[2]);
-    show(Camera_Rig);
-    show(Parkings[2]);
-    show(Arrows[1]);
-    show(ChackPoints[1]);
-    hide(GameButtons[2]);
+    drivingState(1, DrivingFrom::Intro);
 }
 
 Routine MiniBusGamePlay::Level03()
@@ -87,19 +67,9 @@ Routine MiniBusGamePlay::Level03()
     walk(MiniBus_Plane_L3, "AirPlaneL3");
     co_await wait(18);
 
-    co_await blackFade(2);
+    co_await showFor(BPanel, 2);
 
-    hide(OtherPeoples[11]);
-    hide(TimeLine[6]);
-    show(Camera_Rig);
-    show(Instructions[1]);
-    show(Parkings[4]);
-    show(Arrows[2]);
-    hide(GameButtons[0]);
-    show(GameButtons[1]);
-    show(OtherPeoples[12]);
-    show(ChackPoints[2]);
-    hide(GameButtons[2]);
+    drivingState(2, DrivingFrom::Intro);
 }
 
 Routine MiniBusGamePlay::Level04()
@@ -108,7 +78,7 @@ Routine MiniBusGamePlay::Level04()
     show(TimeLine[8]);
     co_await wait(31);
 
-    co_await blackFade(2);
+    co_await showFor(BPanel, 2);
 
     hide(OtherPeoples[24]);
     show(OtherPeoples, {22, 23});
@@ -119,18 +89,9 @@ Routine MiniBusGamePlay::Level04()
     show(OtherObjects, {0, 1});
     co_await wait(14);
 
-    co_await blackFade(2);
+    co_await showFor(BPanel, 2);
 
-    hide(TimeLine, {12, 13});
-    show(Camera_Rig);
-    show(Instructions[4]);
-    show(Parkings[6]);
-    show(Arrows[4]);
-    hide(OtherPeoples, {22, 23});
-    hide(OtherObjects[2]);
-    show(ChackPoints[4]);
-    show(OtherPeoples[2]);
-    hide(GameButtons[2]);
+    drivingState(3, DrivingFrom::Intro);
 }
 
 Routine MiniBusGamePlay::Level05()
@@ -140,16 +101,9 @@ Routine MiniBusGamePlay::Level05()
     show(OtherPeoples[2]);
     co_await wait(9);
 
-    co_await blackFade(2);
+    co_await showFor(BPanel, 2);
 
-    hide(TimeLine[9]);
-    show(Camera_Rig);
-    show(Instructions[3]);
-    show(Parkings[8]);
-    show(Arrows[5]);
-    show(OtherPeoples[3]);
-    show(ChackPoints[5]);
-    hide(GameButtons[2]);
+    drivingState(4, DrivingFrom::Intro);
 }
 
 }  // namespace bw

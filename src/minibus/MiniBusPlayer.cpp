@@ -5,6 +5,7 @@
 #include "ads/RewardDispatch.h"
 #include "core/Ads.h"
 #include "core/SceneAccess.h"
+#include "core/SceneTerms.h"
 #include "minibus/MiniBusGamePlay.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -170,12 +171,12 @@ void Mini_Bus_Player::onDestroy()
 
 void Mini_Bus_Player::onUpdate()
 {
-    if (online()) NoInternetPopUp->setActive(false);
+    if (online()) hide(NoInternetPopUp);
 }
 
 void Mini_Bus_Player::onTriggerEnter(TriggerShape& other)
 {
-    failureEndsStepSilently([&] { enterVolume(other.gameObject()); });
+    failureEndsStepSilently([&] { enterVolume(*this, triggerTable(), other.gameObject()); });
 }
 
 void Mini_Bus_Player::onTriggerExit(TriggerShape& other)
@@ -190,58 +191,57 @@ void Mini_Bus_Player::onTriggerExit(TriggerShape& other)
     });
 }
 
-void Mini_Bus_Player::enterVolume(GameObject& volume)
+std::span<const Mini_Bus_Player::TriggerRow> Mini_Bus_Player::triggerTable()
 {
-    const std::string& tag = volume.tag();
-    constexpr double kOfferDrag = 8;
-    constexpr double kStopDrag = 5;
-
-    for (int n = 1; n <= kOffers; ++n) {
-        if (tag != offerTag(n)) continue;
-        body().drag = kOfferDrag;
-        BoxCollider* box = volume.getComponentInChildren<BoxCollider>();
-        if (box == nullptr) throw MissingReference("'" + volume.path() + "' has no BoxCollider");
-        box->setEnabled(false);
-        offerPanel(n)->setActive(true);
-    }
-    for (int n = 1; n <= kOffers; ++n) {
-        if (tag != gateTag(n)) continue;
-        paintGate(n) = volume.ref();
-        componentOf<BoxCollider>(volume.ref(), "BoxCollider").setEnabled(false);
-        volume.child(0)->setActive(false);
-        volume.child(1)->setActive(false);
-        volume.child(2)->setActive(true);
-        repaint(n);
-    }
-    if (tag == "WhetherSound") gp().AciveSounds[0]->setActive(true);
-    if (tag == "EnjoyTheJourney") gp().AciveSounds[1]->setActive(true);
-    if (tag == "weareneardestination") gp().AciveSounds[2]->setActive(true);
-    if (tag == "Gate") {
-        Gate = volume.ref();
-        Animator& a = componentOf<Animator>(Gate, "Animator");
-        a.setBool("Open", true);
-        a.setBool("Close", false);
-    }
-
-    struct Stop {
-        const char* tag;
-        const char* routine;
-        Routine (Mini_Bus_Player::*start)();
-    };
-    static constexpr Stop kStops[] = {
-        {"Mini_Level01", "Level01", &P::Level01},   {"Mini_Level_01", "Level_01", &P::Level_01},
-        {"Mini_Level02", "Level02", &P::Level02},   {"Mini_Level_02", "Level_02", &P::Level_02},
-        {"Mini_Level03", "Level03", &P::Level03},   {"Mini_Level_03", "Level_03", &P::Level_03},
-        {"Mini_Level04", "Level04", &P::Level04},   {"Mini_Level_04", "Level_04", &P::Level_04},
-        {"Mini_Level05", "Level05", &P::Level05},   {"Mini_Level_05", "Level_05", &P::Level_05},
-    };
-    for (const Stop& stop : kStops) {
-        if (tag != stop.tag) continue;
-        // The volume goes, so that each stop runs once per level run.
-        body().drag = kStopDrag;
-        volume.setActive(false);
-        startRoutine(stop.routine, (this->*stop.start)());
-    }
+    // A row with a drag is a stop entry; an offer holds the bus without hiding its volume.
+    static const std::vector<TriggerRow> rows = [] {
+        constexpr double kOfferDrag = 8;
+        constexpr double kStopDrag = 5;
+        std::vector<TriggerRow> t;
+        for (int n = 1; n <= kOffers; ++n) {
+            t.push_back({offerTag(n), 0, [n](P& p, GameObject& volume) {
+                             p.body().drag = kOfferDrag;
+                             BoxCollider* box = volume.getComponentInChildren<BoxCollider>();
+                             if (box == nullptr) throw MissingReference("'" + volume.path() + "' has no BoxCollider");
+                             box->setEnabled(false);
+                             show(p.offerPanel(n));
+                         }});
+        }
+        for (int n = 1; n <= kOffers; ++n) {
+            t.push_back({gateTag(n), 0, [n](P& p, GameObject& volume) {
+                             p.paintGate(n) = volume.ref();
+                             componentOf<BoxCollider>(volume.ref(), "BoxCollider").setEnabled(false);
+                             hide(volume.child(0));
+                             hide(volume.child(1));
+                             show(volume.child(2));
+                             p.repaint(n);
+                         }});
+        }
+        const char* const voices[] = {"WhetherSound", "EnjoyTheJourney", "weareneardestination"};
+        for (int k = 0; k < 3; ++k)
+            t.push_back({voices[k], 0, [k](P& p, GameObject&) { show(p.gp().AciveSounds[k]); }});
+        t.push_back({"Gate", 0, [](P& p, GameObject& volume) {
+                         p.Gate = volume.ref();
+                         Animator& a = componentOf<Animator>(p.Gate, "Animator");
+                         a.setBool("Open", true);
+                         a.setBool("Close", false);
+                     }});
+        const TriggerRow stops[] = {
+            {"Mini_Level01", kStopDrag, {}, BW_NAMED_ROUTINE(P, Level01)},
+            {"Mini_Level_01", kStopDrag, {}, BW_NAMED_ROUTINE(P, Level_01)},
+            {"Mini_Level02", kStopDrag, {}, BW_NAMED_ROUTINE(P, Level02)},
+            {"Mini_Level_02", kStopDrag, {}, BW_NAMED_ROUTINE(P, Level_02)},
+            {"Mini_Level03", kStopDrag, {}, BW_NAMED_ROUTINE(P, Level03)},
+            {"Mini_Level_03", kStopDrag, {}, BW_NAMED_ROUTINE(P, Level_03)},
+            {"Mini_Level04", kStopDrag, {}, BW_NAMED_ROUTINE(P, Level04)},
+            {"Mini_Level_04", kStopDrag, {}, BW_NAMED_ROUTINE(P, Level_04)},
+            {"Mini_Level05", kStopDrag, {}, BW_NAMED_ROUTINE(P, Level05)},
+            {"Mini_Level_05", kStopDrag, {}, BW_NAMED_ROUTINE(P, Level_05)},
+        };
+        t.insert(t.end(), std::begin(stops), std::end(stops));
+        return t;
+    }();
+    return rows;
 }
 
 void Mini_Bus_Player::repaint(int gate)
@@ -269,15 +269,15 @@ void Mini_Bus_Player::acceptOffer(int n)
 
 Routine Mini_Bus_Player::NoNet_Panel(int n)
 {
-    NoInternetPopUp->setActive(true);
+    show(NoInternetPopUp);
     co_await wait(3);
-    offerPanel(n)->setActive(true);
-    NoInternetPopUp->setActive(false);
+    show(offerPanel(n));
+    hide(NoInternetPopUp);
 }
 
 void Mini_Bus_Player::Deny_Add()
 {
-    for (int n = 1; n <= kOffers; ++n) offerPanel(n)->setActive(false);
+    for (int n = 1; n <= kOffers; ++n) hide(offerPanel(n));
     time().setTimeScale(1);
 }
 

@@ -24,12 +24,14 @@
 // "WhetherSound", "EnjoyTheJourney", "weareneardestination", "Gate" (an Animator with bools
 // "Open", "Close"), and the stops "Mini_Level01".."Mini_Level05" (middle) and
 // "Mini_Level_01".."Mini_Level_05" (end).
+#include "core/SceneTerms.h"
 #include "platform/runtime/Script.h"
 #include "platform/services/Assets.h"
 #include "platform/services/MeshRenderer.h"
 #include "platform/ui/Text.h"
 
 #include <array>
+#include <span>
 
 namespace bw {
 
@@ -88,10 +90,13 @@ public:
     static std::string noNetRoutineName(int n);
     static std::string opName(int n);
 
+    // The rows in the order they are tested on every entry (see enterVolume).
+    using TriggerRow = bw::TriggerRow<Mini_Bus_Player>;
+    static std::span<const TriggerRow> triggerTable();
+
 private:
     MiniBusGamePlay& gp() const { return Bus_GamePlayRef.get(); }
     Rigidbody& body() const;
-    void enterVolume(GameObject& volume);
     void repaint(int gate);
     void acceptOffer(int n);
     Routine NoNet_Panel(int n);

@@ -6,6 +6,7 @@
 #include "core/CrossSceneState.h"
 #include "core/SaveKeys.h"
 #include "core/SceneAccess.h"
+#include "core/SceneTerms.h"
 #include "minibus/MiniBusGamePlay.h"
 #include "minibus/MiniBusPlayer.h"
 #include "platform/physics/Rigidbody.h"
@@ -35,14 +36,14 @@ std::string levelCoinsText(int value)
 void Mini_Bus_Player::begin(int marker) const
 {
     MiniBusGamePlay& g = gp();
-    g.hide(g.Controlls);
+    hide(g.Controlls);
     for (int sound : {4, 6, 7, 8}) g.GamePlay_Sounds[sound]->pause();
-    g.hide(g.Parkings[marker]);
+    hide(g.Parkings[marker]);
 }
 
 void Mini_Bus_Player::driveOn() const
 {
-    gp().show(gp().Controlls);
+    show(gp().Controlls);
     body().drag = 0;
 }
 
@@ -54,16 +55,16 @@ void Mini_Bus_Player::stopEngine() const
 Routine Mini_Bus_Player::closeLevel()
 {
     MiniBusGamePlay& g = gp();
-    g.hide(g.Rain);
+    hide(g.Rain);
     stopEngine();
-    co_await g.blackFade(2);
+    co_await showFor(g.BPanel, 2);
     co_await payOff(false);
 }
 
 Routine Mini_Bus_Player::payOff(bool soundBeforePanel)
 {
     MiniBusGamePlay& g = gp();
-    g.show(g.Loading);
+    show(g.Loading);
     co_await wait(2);
     withAds([](AdsManager& a) { a.showInterstitial(); });
     co_await wait(0.5);
@@ -75,12 +76,12 @@ void Mini_Bus_Player::completion(bool soundBeforePanel)
     MiniBusGamePlay& g = gp();
     if (soundBeforePanel) {
         g.GamePlay_Sounds[9]->stop();
-        g.show(g.CompletePanel);
+        show(g.CompletePanel);
     } else {
-        g.show(g.CompletePanel);
+        show(g.CompletePanel);
         g.GamePlay_Sounds[9]->stop();
     }
-    g.hide(g.Loading);
+    hide(g.Loading);
 
     // The level just completed; the menu reads these keys for its mini-bus level buttons.
     prefs().setInt(prefKey(keys::LevelsCity, CrossSceneState::LevelNo), 1);
@@ -103,21 +104,21 @@ Routine Mini_Bus_Player::Level01()
     begin(0);
     co_await wait(1);
 
-    co_await g.blackFade(2);
+    co_await showFor(g.BPanel, 2);
     g.cutSceneOn(1);
-    g.pose(g.LevelPosition[0]);
+    pose(g.MiniPlayer, g.LevelPosition[0]);
     co_await wait(3);
 
     co_await g.doorsAndWalk(g.MiniBus_P2_L1, "AnimationMid", 6);
 
-    g.doorClose();
+    g.closeDoors();
     co_await wait(2);
 
     g.Animations[0]->setBool("Close", true);
     g.Animations[0]->setBool("Door_Close", false);
     g.cutSceneOff(1);
     driveOn();
-    g.show(g.Parkings[1]);
+    show(g.Parkings[1]);
     g.GamePlay_Sounds[2]->play();
 }
 
@@ -128,49 +129,49 @@ Routine Mini_Bus_Player::Level02()
     co_await wait(1);
 
     g.cutSceneOn(1);
-    g.pose(g.LevelPosition[2]);
+    pose(g.MiniPlayer, g.LevelPosition[2]);
     co_await wait(3);
 
     co_await g.doorsAndWalk(g.MiniBus_P2_L2, "L2_Mid_Walk", 6);
 
-    g.doorClose();
+    g.closeDoors();
     co_await wait(2);
 
-    g.doorShut();
+    g.shutDoors();
     g.cutSceneOff(1);
     driveOn();
-    g.show(g.Parkings[3]);
+    show(g.Parkings[3]);
 }
 
 Routine Mini_Bus_Player::Level03()
 {
     MiniBusGamePlay& g = gp();
     begin(4);
-    g.hide(g.Arrows[2]);
+    hide(g.Arrows[2]);
     co_await wait(0.5);
 
     g.cutSceneOn(7);
-    g.pose(g.LevelPosition[4]);
+    pose(g.MiniPlayer, g.LevelPosition[4]);
     co_await wait(5);
 
-    g.doorOpen();
-    MiniBusGamePlay::walk(g.MiniBus_P_L3, "L3_Mid_Walk");
+    g.openDoors();
+    walk(g.MiniBus_P_L3, "L3_Mid_Walk");
     co_await wait(13);
 
-    g.doorClose();
+    g.closeDoors();
     co_await wait(2);
 
-    g.doorShut();
-    co_await g.blackFade(2);
+    g.shutDoors();
+    co_await showFor(g.BPanel, 2);
 
     // The bus waits here with its engine to be started again: no drive on.
-    g.pose(g.LevelPosition[10]);
+    pose(g.MiniPlayer, g.LevelPosition[10]);
     g.cutSceneOff(7);
-    g.show(g.Instructions[2]);
-    g.show(g.Parkings[5]);
-    g.show(g.Arrows[3]);
+    show(g.Instructions[2]);
+    show(g.Parkings[5]);
+    show(g.Arrows[3]);
     g.GamePlay_Sounds[2]->play();
-    g.show(g.ChackPoints[3]);
+    show(g.ChackPoints[3]);
 }
 
 Routine Mini_Bus_Player::Level04()
@@ -180,22 +181,22 @@ Routine Mini_Bus_Player::Level04()
     co_await wait(0.5);
 
     g.cutSceneOn(1);
-    g.pose(g.LevelPosition[6]);
+    pose(g.MiniPlayer, g.LevelPosition[6]);
     co_await wait(3);
 
     co_await g.doorsAndWalk(g.MiniBus_P_L4, "L4_Mid_Walk", 10);
 
-    g.doorClose();
+    g.closeDoors();
     co_await wait(2);
 
-    g.doorShut();
-    co_await g.blackFade(2);
+    g.shutDoors();
+    co_await showFor(g.BPanel, 2);
 
-    g.show(g.Parkings[7]);
+    show(g.Parkings[7]);
     body().drag = 0;
     g.cutSceneOff(1);
-    g.show(g.Controlls);
-    g.hide(g.OtherPeoples[20]);
+    show(g.Controlls);
+    hide(g.OtherPeoples[20]);
 }
 
 Routine Mini_Bus_Player::Level05()
@@ -205,26 +206,26 @@ Routine Mini_Bus_Player::Level05()
     co_await wait(0.5);
 
     g.cutSceneOn(1);
-    g.pose(g.LevelPosition[8]);
+    pose(g.MiniPlayer, g.LevelPosition[8]);
     co_await wait(3);
 
-    g.doorOpen();
+    g.openDoors();
     co_await wait(2);
 
     // The walkers set off one by one.
     for (const auto& walker : g.MiniBus_P_L5) {
-        MiniBusGamePlay::walkOne(walker, "L5_Mid_Walk");
+        walk(walker, "L5_Mid_Walk");
         co_await wait(0.5);
     }
     co_await wait(10);
 
-    g.doorClose();
+    g.closeDoors();
     co_await wait(2);
 
-    g.doorShut();
+    g.shutDoors();
     g.cutSceneOff(1);
     driveOn();
-    g.show(g.Parkings[9]);
+    show(g.Parkings[9]);
 }
 
 // ---- end stops -------------------------------------------------------------------
@@ -235,23 +236,23 @@ Routine Mini_Bus_Player::Level_01()
     begin(1);
     co_await wait(1);
 
-    co_await g.blackFade(2);
-    g.hide(g.Animals[1]);
-    g.show(g.Animals[2]);
-    g.show(g.TimeLine[4]);
+    co_await showFor(g.BPanel, 2);
+    hide(g.Animals[1]);
+    show(g.Animals[2]);
+    show(g.TimeLine[4]);
     g.cutSceneOn(1);
-    g.hide(g.OtherPeoples[0]);
-    g.show(g.OtherPeoples[1]);
-    g.pose(g.LevelPosition[1]);
-    g.hide(g.TimeLine[3]);
+    hide(g.OtherPeoples[0]);
+    show(g.OtherPeoples[1]);
+    pose(g.MiniPlayer, g.LevelPosition[1]);
+    hide(g.TimeLine[3]);
     co_await wait(3);
 
     co_await g.doorsAndWalk(g.MiniBus_P_Stand_L1, "End_Walk", 3);
 
-    g.hide(g.Animals[2]);
-    g.show(g.Animals[3]);
-    g.hide(g.TimeLine[4]);
-    g.show(g.TimeLine[5]);
+    hide(g.Animals[2]);
+    show(g.Animals[3]);
+    hide(g.TimeLine[4]);
+    show(g.TimeLine[5]);
     co_await wait(3);
 
     co_await closeLevel();
@@ -264,9 +265,9 @@ Routine Mini_Bus_Player::Level_02()
     co_await wait(1);
 
     g.cutSceneOn(1);
-    g.hide(g.OtherPeoples[6]);
-    g.show(g.OtherPeoples[7]);
-    g.pose(g.LevelPosition[3]);
+    hide(g.OtherPeoples[6]);
+    show(g.OtherPeoples[7]);
+    pose(g.MiniPlayer, g.LevelPosition[3]);
     co_await wait(3);
 
     co_await g.doorsAndWalk(g.MiniBus_P_Stand_L2, "L2_End_Walk", 6);
@@ -281,9 +282,9 @@ Routine Mini_Bus_Player::Level_03()
     co_await wait(0.5);
 
     g.cutSceneOn(1);
-    g.hide(g.OtherPeoples[13]);
-    g.show(g.OtherPeoples[14]);
-    g.pose(g.LevelPosition[5]);
+    hide(g.OtherPeoples[13]);
+    show(g.OtherPeoples[14]);
+    pose(g.MiniPlayer, g.LevelPosition[5]);
     co_await wait(3);
 
     co_await g.doorsAndWalk(g.MiniBus_P_Stand_L3, "L3_End_Walk", 8);
@@ -295,38 +296,38 @@ Routine Mini_Bus_Player::Level_04()
 {
     MiniBusGamePlay& g = gp();
     begin(7);
-    g.hide(g.Arrows[4]);
+    hide(g.Arrows[4]);
     co_await wait(0.5);
 
-    co_await g.blackFade(2);
+    co_await showFor(g.BPanel, 2);
     g.cutSceneOn(1);
     g.GamePlay_Sounds[4]->play();
-    g.pose(g.LevelPosition[7]);
-    g.hide(g.OtherPeoples[15]);
-    g.show(g.OtherPeoples[16]);
+    pose(g.MiniPlayer, g.LevelPosition[7]);
+    hide(g.OtherPeoples[15]);
+    show(g.OtherPeoples[16]);
     co_await wait(3);
 
     co_await g.doorsAndWalk(g.MiniBus_P_Stand_L4, "L4_End_Walk", 4);
 
-    g.show(g.BPanel);
+    show(g.BPanel);
     co_await wait(1);
 
-    g.show(g.OtherPeoples[25]);
-    g.show(g.TimeLine[14]);
+    show(g.OtherPeoples[25]);
+    show(g.TimeLine[14]);
     g.GamePlay_Sounds[4]->pause();
     co_await wait(1);
 
-    g.hide(g.BPanel);
-    g.hide(g.OtherPeoples[16]);
-    g.hide(g.TimeLine[1]);
+    hide(g.BPanel);
+    hide(g.OtherPeoples[16]);
+    hide(g.TimeLine[1]);
     co_await wait(11);
 
-    g.hide(g.OtherObjects[0]);
-    g.hide(g.Rain);
+    hide(g.OtherObjects[0]);
+    hide(g.Rain);
     stopEngine();
-    co_await g.blackFade(2);
-    g.hide(g.TimeLine[14]);
-    g.show(g.Camera_Rig);
+    co_await showFor(g.BPanel, 2);
+    hide(g.TimeLine[14]);
+    show(g.Camera_Rig);
 
     co_await payOff(false);
 }
@@ -337,27 +338,27 @@ Routine Mini_Bus_Player::Level_05()
     begin(9);
     co_await wait(0.5);
 
-    co_await g.blackFade(2);
-    g.hide(g.OtherPeoples, {19, 20});
-    g.hide(g.Camera_Rig);
-    g.show(g.TimeLine, {10, 11});
-    g.pose(g.LevelPosition[9]);
-    g.hide(g.OtherPeoples[17]);
-    g.show(g.OtherPeoples[18]);
+    co_await showFor(g.BPanel, 2);
+    hide(g.OtherPeoples, {19, 20});
+    hide(g.Camera_Rig);
+    show(g.TimeLine, {10, 11});
+    pose(g.MiniPlayer, g.LevelPosition[9]);
+    hide(g.OtherPeoples[17]);
+    show(g.OtherPeoples[18]);
     co_await wait(3);
 
     co_await g.doorsAndWalk(g.MiniBus_P_Stand_L5, "L5_End_Walk", 10);
 
     // The doors shut with "Door_Open" left set.
-    g.hide(g.OtherPeoples[18]);
-    g.show(g.OtherPeoples[21]);
-    g.doorShut();
+    hide(g.OtherPeoples[18]);
+    show(g.OtherPeoples[21]);
+    g.shutDoors();
     stopEngine();
-    g.hide(g.OtherObjects[0]);
+    hide(g.OtherObjects[0]);
     co_await wait(23);
 
-    g.hide(g.Rain);
-    co_await g.blackFade(2);
+    hide(g.Rain);
+    co_await showFor(g.BPanel, 2);
 
     co_await payOff(true);
 }

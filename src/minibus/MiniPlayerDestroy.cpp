@@ -2,6 +2,7 @@
 #include "minibus/MiniPlayerDestroy.h"
 
 #include "core/CrossSceneState.h"
+#include "core/SceneTerms.h"
 #include "minibus/MiniBusGamePlay.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/FailureEndsStep.h"
@@ -23,10 +24,10 @@ void Mini_Player_Destroy::onTriggerEnter(TriggerShape& other)
         if (level < 0 || level >= static_cast<int>(std::size(kTags))) return;
         GameObject& walker = other.gameObject();
         if (walker.tag() != kTags[level]) return;
-        walker.setActive(false);
+        hide(walker.ref());
         Count += 1;
         // Beyond the last seat the walker is still taken in, with no model to show.
-        Mini_GamePlay->seats(level)[Count]->setActive(true);
+        show(Mini_GamePlay->seats(level)[Count]);
     });
 }
 

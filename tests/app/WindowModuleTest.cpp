@@ -12,7 +12,8 @@
 namespace bw::test {
 namespace {
 
-const fs::path kFixtures = fs::path(BUSWAY_SOURCE_DIR) / "tests/render/fixtures";
+// The game's own scenes: the built program knows no test script.
+const fs::path kFixtures = fs::path(BUSWAY_SOURCE_DIR) / "content";
 
 // Runs a program with its output in files of the scratch folder.
 RunResult runProgram(const fs::path& exe, std::vector<std::string> args, const fs::path& scratch)

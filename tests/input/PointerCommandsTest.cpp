@@ -146,7 +146,7 @@ TEST_F(PointerCommands, ABareNameThatIsNoScriptIsStillAName)
         // An engine component's class name stays the name of an object.
         {"hide Text\nexpect inactive /Text\nexpect active Label", "scenario passed"},
         {"hide Nowhere", "scenario failed at line 1: no object 'Nowhere'"},
-        {"hide DemoCounter", "scenario failed at line 1: no object 'DemoCounter' and no instance of 'DemoCounter' in the scene"},
+        {"hide Splash", "scenario failed at line 1: no object 'Splash' and no instance of 'Splash' in the scene"},
     };
     for (const auto& [script, expected] : cases) {
         const std::string result = play(script);

@@ -1,6 +1,7 @@
 // The mini-bus level controller: set-up by memory, skipping an intro, pause,
 // the transitions, engine, weather and camera change.
 #include "MiniBusFixture.h"
+#include "core/SceneTerms.h"
 #include "platform/services/Application.h"
 #include "platform/services/Audio.h"
 #include "platform/services/Camera.h"
@@ -256,7 +257,7 @@ TEST_F(MiniBus, EngineOffAndOnWithItsSounds)
     start(0);
     g().SkipBtn();
     vehicle().startEngine();
-    g().show(g().Controlls);
+    show(g().Controlls);
     g().GamePlay_Sounds[4]->play();
     g().GamePlay_Sounds[6]->play();
 

@@ -111,6 +111,16 @@ void writeShort(const json& j, std::string& out, std::size_t budget)
 
 }  // namespace
 
+const char* describe(ArgKind kind)
+{
+    switch (kind) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Int: return "an integer";
+    case ArgKind::Text: return "a text";
+    }
+    return "an argument";
+}
+
 std::string shortJson(const json& j)
 {
     constexpr std::size_t kShown = 40;

@@ -39,6 +39,8 @@ using FieldValue = std::variant<std::monostate, bool, long long, double, std::st
 // The argument wired to an operation: none, an integer or a text.
 using OpArg = std::variant<std::monostate, int, std::string>;
 enum class ArgKind { None, Int, Text };
+// The kind in words, for messages: "no argument", "an integer", "a text".
+const char* describe(ArgKind kind);
 
 // A value in a scene file that does not fit its field. The loader adds the
 // file, object and field to the message.

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
 
 namespace bw {
 
@@ -73,14 +74,24 @@ bool WallClock::shiftHours(double hours)
     return true;
 }
 
-std::optional<WallClock::TimePoint> WallClock::parseLocal(std::string_view text)
+std::optional<WallClock::Fields> WallClock::readFields(std::string_view text)
 {
     // YYYY-MM-DD HH:MM:SS
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
         text[16] != ':')
         return std::nullopt;
-    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    const Fields f{digits(text, 0, 4),  digits(text, 5, 2),  digits(text, 8, 2),
+                   digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2)};
+    for (const int v : {f.year, f.month, f.day, f.hour, f.minute, f.second})
+        if (v < 0) return std::nullopt;
+    return f;
+}
+
+std::optional<WallClock::TimePoint> WallClock::parseLocal(std::string_view text)
+{
+    const std::optional<Fields> f = readFields(text);
+    if (!f) return std::nullopt;
+    const auto [year, month, day, hour, minute, second] = *f;
     if (year < 1970 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;

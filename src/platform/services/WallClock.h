@@ -34,6 +34,14 @@ public:
     static constexpr int kEarliestYear = 1900;
     static constexpr int kLatestYear = 2200;
 
+    // The six numbers of "YYYY-MM-DD HH:MM:SS", read as they stand: null when
+    // the text has another layout or any other character where a digit belongs.
+    // Whether they make a date and a time is the reader's to check.
+    struct Fields {
+        int year, month, day, hour, minute, second;
+    };
+    static std::optional<Fields> readFields(std::string_view text);
+
     // "YYYY-MM-DD HH:MM:SS" as a local time, strictly: every digit present,
     // a real calendar date, hour 0-23, minute and second 0-59. Null when not.
     static std::optional<TimePoint> parseLocal(std::string_view text);

@@ -33,16 +33,6 @@ void Button::bind(Binder<Button>& b)
 
 namespace {
 
-const char* describe(ArgKind kind)
-{
-    switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an integer";
-    case ArgKind::Text: return "a text";
-    }
-    return "an argument";
-}
-
 const std::string& requiredText(const json& j, const char* key)
 {
     const auto it = j.find(key);

@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 """Writes the garage's part of content/scenes/MainMenu.json.
 
-    python3 tools/garage/make_garage.py            # rewrites the garage's objects
-    python3 tools/garage/make_garage.py --check    # fails if they are stale
+    python3 tools/scenes/make_garage.py            # rewrites the garage's objects
+    python3 tools/scenes/make_garage.py --check    # fails if they are stale
 
 The garage owns these root objects of the menu scene (GARAGE_ROOTS): the 3D
 set with the three buses on their display spot, the bus browser, the garage's
 canvas (bus browser panel, the three customization panels, the table-driven
 screen) and the decoration scripts. Every other root object of the file is
-left as it is, byte for byte: the file is split into root objects at the
-lines that open one at four spaces' indentation, the garage's roots are
-replaced in place (or added after "ReflectionProbe"), and the rest is kept.
+left as it is, byte for byte: the root objects are found by reading the
+file's JSON (scenekit.root_spans), the garage's are replaced in place (or
+added after "ReflectionProbe"), and the rest is kept.
 
 Decorations are the PNGs of tools/textures/make_textures.py. Item 0 of every
 kind is free; the others are priced so that the 2500 a player has after the
@@ -18,12 +18,13 @@ five city levels buys some but not all of them.
 
 Standard library only; the output is deterministic.
 """
+import functools
 import json
-import re
 import sys
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+import scenekit
+from scenekit import ROOT, root_spans, write_or_check
+
 SCENE = ROOT / "content" / "scenes" / "MainMenu.json"
 
 BUSES = ["Bus01", "Bus02", "Bus03"]
@@ -64,20 +65,9 @@ GARAGE_ROOTS = ["Garage", "Vehicleselection", "GarageCanvas", "UnifiedCustomizat
 
 # ---- scene objects --------------------------------------------------------------
 
-def obj(name, *, active=True, pos=None, rot=None, comps=None, children=None):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = pos
-    if rot is not None:
-        o["rotation"] = rot
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
+# The menu scene keeps its numbers as they are written here, unrounded.
+obj = functools.partial(scenekit.obj, rounded=False)
+mesh = functools.partial(scenekit.mesh, rounded=False)
 
 def text(name, value, size=None, label=None):
     t = {"type": "Text", "text": value}
@@ -117,13 +107,6 @@ def message(name, words, ok=None):
     if ok:
         kids.append(button("Ok", "OK", ok))
     return obj(name, active=False, comps=[{"type": "Image", "color": [0.1, 0.1, 0.1, 0.9]}], children=kids)
-
-
-def mesh(shape, size, material, color=None):
-    m = {"type": "MeshRenderer", "shape": shape, "size": size, "material": material}
-    if color:
-        m["color"] = color
-    return m
 
 
 def garage_bus(i, bus):
@@ -332,23 +315,14 @@ def layout(o, indent):
     return f"{pad}{{ {head},\n" + ",\n".join(parts) + " }"
 
 
-ROOT_LINE = re.compile(r'^    \{ "name": "([^"]+)"')
-
-
 def render(current):
-    lines = current.split("\n")
-    starts = [i for i, line in enumerate(lines) if ROOT_LINE.match(line)]
-    if not starts:
+    spans = root_spans(current, SCENE.relative_to(ROOT))
+    if not spans:
         raise SystemExit(f"{SCENE}: no root objects found")
-    close = next(i for i in range(len(lines) - 1, -1, -1) if lines[i] == "  ]")
-    chunks = []  # (name, text without the trailing comma)
-    for n, s in enumerate(starts):
-        e = starts[n + 1] if n + 1 < len(starts) else close
-        body = "\n".join(lines[s:e]).rstrip()
-        chunks.append((ROOT_LINE.match(lines[s]).group(1), body[:-1] if body.endswith(",") else body))
-    ours = [layout(o, 4) for o in garage_roots()]
+    roots = [(json.loads(current[s:e])["name"], current[s:e]) for s, e in spans]
+    ours = [layout(o, 4).lstrip() for o in garage_roots()]
     kept, at = [], None
-    for name, body in chunks:
+    for name, body in roots:
         if name in GARAGE_ROOTS:
             at = len(kept) if at is None else at
             continue
@@ -357,21 +331,14 @@ def render(current):
             at = len(kept)
     if at is None:
         at = len(kept)
-    roots = kept[:at] + ours + kept[at:]
-    return "\n".join(lines[:starts[0]]) + "\n" + ",\n".join(roots) + "\n" + "\n".join(lines[close:])
+    bodies = kept[:at] + ours + kept[at:]
+    return current[:spans[0][0]] + ",\n    ".join(bodies) + current[spans[-1][1]:]
 
 
 def main(argv):
-    current = SCENE.read_text(encoding="utf-8")
-    wanted = render(current)
+    wanted = render(SCENE.read_text(encoding="utf-8"))
     json.loads(wanted)  # never write a file the game cannot read
-    if "--check" in argv:
-        if current != wanted:
-            print(f"{SCENE.relative_to(ROOT)} is stale: run tools/garage/make_garage.py", file=sys.stderr)
-            return 1
-        return 0
-    SCENE.write_text(wanted, encoding="utf-8")
-    return 0
+    return write_or_check(argv, SCENE, wanted, "tools/scenes/make_garage.py")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes content/scenes/GamePlay.json: the city-bus scene with its five levels.
 
-    python3 tools/gameplay/make_gameplay.py            # writes the scene
-    python3 tools/gameplay/make_gameplay.py --check    # fails if the file is stale
+    python3 tools/scenes/make_gameplay.py            # writes the scene
+    python3 tools/scenes/make_gameplay.py --check    # fails if the file is stale
 
 The city is five parallel streets, one per level, each a straight route of
 about 330 m running north (+z) on a ground of box tiles. Level k's street
@@ -17,11 +17,11 @@ door step in and are gone.
 
 Standard library only; the output is deterministic.
 """
-import json
 import sys
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, follower, label, level_roots,
+                      mesh, obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
+
 OUT = ROOT / "content" / "scenes" / "GamePlay.json"
 
 STREET_X = [120.0 * k for k in range(5)]
@@ -37,94 +37,13 @@ BOARDING_TAGS = ["Peoples_in_Bus", "Peoples_in_Bus_2", "Peoples_in_Bus_3",
                  "Peoples_in_Bus_4", "Peoples_in_Bus_5"]
 
 
-def r(v):
-    """Rounds coordinates so the file stays short and stable."""
-    if isinstance(v, float):
-        v = round(v, 3)
-        return int(v) if v == int(v) else v
-    if isinstance(v, (list, tuple)):
-        return [r(x) for x in v]
-    return v
-
-
-def obj(name, *, id=None, tag=None, active=True, pos=None, rot=None, comps=None, children=None):
-    o = {"name": name}
-    if id:
-        o["id"] = id
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = r(list(pos))
-    if rot is not None:
-        o["rotation"] = r(list(rot))
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def ref(i):
-    return "#" + i
-
-
-def trigger(size, center=None):
-    c = {"type": "BoxCollider", "isTrigger": True, "size": r(list(size))}
-    c["center"] = r(list(center if center is not None else (0, size[1] / 2, 0)))
-    return c
-
-
-def animator(*params):
-    return {"type": "Animator", "parameters": list(params)}
-
-
-def follower(path=None, speed=1.5):
-    c = {"type": "PathFollower", "enabled": False, "speed": speed}
-    if path:
-        c["path"] = ref(path)
-    return c
-
-
-def path_obj(name, id, points, smooth=False):
-    return obj(name, id=id, comps=[{"type": "WaypointPath", "points": r([list(p) for p in points]),
-                                   "smooth": smooth}])
-
-
-def button(calls):
-    return {"type": "Button", "onClick": calls}
-
-
 def call(op, target="#gameplay", script="GamePlay"):
     return {"target": target, "script": script, "op": op}
-
-
-def switch_call(target):
-    return {"target": ref(target), "script": "PanelSwitch", "op": "Switch"}
-
-
-def label(text):
-    return obj("Label", comps=[{"type": "Text", "text": text}])
 
 
 # ---------------------------------------------------------------------------
 # Looks: the meshes that let a player tell what each thing is.
 
-
-def mesh(shape, size, material=None, color=None, center=None):
-    m = {"type": "MeshRenderer", "shape": shape, "size": r(list(size))}
-    if center:
-        m["center"] = r(list(center))
-    if material:
-        m["material"] = material
-    if color:
-        m["color"] = r(list(color))
-    return m
-
-
-DAY_SKY = [0.53, 0.74, 0.92, 1]  # what the cameras clear to until a sky material is set
-SHIRTS = [(0.85, 0.25, 0.2), (0.2, 0.45, 0.8), (0.25, 0.65, 0.3), (0.9, 0.75, 0.2), (0.6, 0.3, 0.7), (0.9, 0.5, 0.15)]
 # Animals by the start of their name: body size (x, y, z) and colour.
 ANIMAL_LOOKS = [("Goat", (0.45, 0.75, 1.1), (0.92, 0.9, 0.85)), ("Elephant", (2.4, 3.0, 4.5), (0.5, 0.5, 0.52)),
                 ("Lion", (0.9, 1.1, 2.0), (0.8, 0.6, 0.3)), ("Deer", (0.55, 1.3, 1.5), (0.6, 0.4, 0.25))]
@@ -151,24 +70,7 @@ def wheel(name, oid, x, z):
 
 
 # ---------------------------------------------------------------------------
-# People and animals. Each is registered under its list and index, so the
-# controller's lists are written from what was placed.
-
-
-class Registry:
-    def __init__(self):
-        self.lists = {}
-
-    def put(self, list_name, index, oid):
-        self.lists.setdefault(list_name, {})[index] = oid
-
-    def refs(self, list_name, count):
-        got = self.lists.get(list_name, {})
-        missing = [i for i in range(count) if i not in got]
-        if missing:
-            raise SystemExit(f"{list_name}: nothing placed at {missing}")
-        return [ref(got[i]) for i in range(count)]
-
+# People and animals, registered under their lists and indices.
 
 REG = Registry()
 
@@ -453,12 +355,7 @@ LEVEL_BUILDERS = [level0, level1, level2, level3, level4]
 
 
 def levels():
-    roots = []
-    for k, build in enumerate(LEVEL_BUILDERS):
-        kids = build()
-        roots.append(obj(f"Level0{k + 1}", id=f"level_{k}", active=False,
-                         comps=[{"type": "AutopilotRoute", "path": ref(f"route_{k}")}], children=kids))
-    return obj("Levels", children=roots)
+    return level_roots(LEVEL_BUILDERS)
 
 
 # ---------------------------------------------------------------------------
@@ -684,14 +581,7 @@ def poses():
 
 
 def camera_rig():
-    return obj("CameraRig", id="camera_rig", comps=[
-        {"type": "DriveCamera", "target": None, "chaseDistance": 19, "chaseHeight": 5.5, "chasePitch": 3.5,
-         "minFieldOfView": 48, "maxFieldOfView": 64, "chaseViewEnabled": True, "driverViewEnabled": True,
-         "wheelViewEnabled": True, "fixedViewEnabled": False, "cinematicViewEnabled": False,
-         "topViewEnabled": False}],
-        children=[obj("DriveCamera", comps=[
-            {"type": "Camera", "nearClipPlane": 0.3, "farClipPlane": 1000, "fieldOfView": 50, "backgroundColor": DAY_SKY},
-            {"type": "RainDropEffect", "enabled": False}])])
+    return drive_camera_rig(chase=(19, 5.5, 3.5), min_fov=48, near=0.3, fov=50)
 
 
 GAME_AUDIOS = [("city_ambience", True, True), ("music", True, True), ("bus_idle", True, False),
@@ -712,17 +602,6 @@ def audio():
 def btn(name, calls, *, id=None, active=True, text=None, extra=None, at=None):
     comps = (extra or []) + [button(calls)] + ([at] if at else [])
     return obj(name, id=id, active=active, comps=comps, children=[label(text or name)])
-
-
-def place(anchor, pos, size, pivot=None):
-    """A rectangle on the 1920 x 1080 canvas: anchored to a point of the screen, in canvas units."""
-    return {"type": "RectTransform", "anchor": list(anchor), "pivot": list(pivot or anchor),
-            "anchoredPosition": list(pos), "size": list(size)}
-
-
-def shade(alpha):
-    """A panel's backdrop, dimming the street behind it."""
-    return {"type": "Image", "color": [0.05, 0.07, 0.1, alpha]}
 
 
 def canvas():
@@ -878,19 +757,8 @@ def scene():
     return {"objects": roots}
 
 
-def render():
-    return json.dumps(scene(), indent=1, ensure_ascii=False) + "\n"
-
-
 def main(argv):
-    text = render()
-    if "--check" in argv:
-        if not OUT.exists() or OUT.read_text(encoding="utf-8") != text:
-            print(f"{OUT.relative_to(ROOT)} is stale: run tools/gameplay/make_gameplay.py", file=sys.stderr)
-            return 1
-        return 0
-    OUT.write_text(text, encoding="utf-8")
-    return 0
+    return write_or_check(argv, OUT, scene_text(scene()), "tools/scenes/make_gameplay.py")
 
 
 if __name__ == "__main__":

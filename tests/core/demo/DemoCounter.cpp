@@ -1,12 +1,13 @@
-// The test scene's counter script: its fields, its frame steps and its reset
-// between sessions.
-#include "app/DemoCounter.h"
+// The demo scene's counter script: its fields, its frame steps, its reset
+// between sessions and its registration.
+#include "core/demo/DemoCounter.h"
 
-#include "platform/services/WallClock.h"
+#include "core/SaveKeys.h"
+#include "core/SceneTerms.h"
 #include "platform/runtime/SessionReset.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Application.h"
-#include "platform/store/PreferenceStore.h"
+#include "platform/services/WallClock.h"
 
 #include <fmt/format.h>
 
@@ -19,6 +20,8 @@ int DemoCounter::scenesStarted = 0;
 
 namespace {
 const bool resetWithEachSession = (SessionReset::add("DemoCounter", &DemoCounter::resetStatics), true);
+// Known to every program this file is linked into, before its first session.
+const bool registered = (TypeRegistry::get().add<DemoCounter>("DemoCounter"), true);
 }  // namespace
 
 namespace {
@@ -117,12 +120,12 @@ void DemoCounter::ClaimBonus()
 
 void DemoCounter::OpenPanel()
 {
-    panel->setActive(true);
+    show(panel);
 }
 
 void DemoCounter::ClosePanel()
 {
-    panel->setActive(false);
+    hide(panel);
 }
 
 void DemoCounter::SlowMotion()

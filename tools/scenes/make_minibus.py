@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes content/scenes/Mini_Bus_GamePlay.json: the mini-bus scene with its five levels.
 
-    python3 tools/minibus/make_minibus.py            # writes the scene
-    python3 tools/minibus/make_minibus.py --check    # fails if the file is stale
+    python3 tools/scenes/make_minibus.py            # writes the scene
+    python3 tools/scenes/make_minibus.py --check    # fails if the file is stale
 
 Five parallel streets, one per level, each a straight route running north
 (+z). Level k's street runs along x = STREET_X[k]; its bus starts at z = 0.
@@ -11,21 +11,17 @@ middle stop, the second offer and its gate, and the end stop. Passengers who
 board wait on the pavement on the bus's right (+x) beside the door of the
 pose the stop puts the bus in, and walk a path into the door, where the
 seating volume takes them. The walkers of the end stops wait on the
-pavement and walk off. The object scaffolding helpers are the city
-generator's.
+pavement and walk off. The object scaffolding is the scene kit's
+(scenekit.py), which the city generator uses too.
 
 Standard library only; the output is deterministic.
 """
-import json
 import sys
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, label, level_roots, mesh,
+                      obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
+
 OUT = ROOT / "content" / "scenes" / "Mini_Bus_GamePlay.json"
-sys.path.insert(0, str(ROOT / "tools" / "gameplay"))
-
-from make_gameplay import (DAY_SKY, SHIRTS, Registry, animator, button, label, mesh, obj, path_obj,  # noqa: E402
-                           place, ref, shade, switch_call, trigger)
 
 STREET_X = [150.0 * k for k in range(5)]
 BUS_Y = 0.3
@@ -375,11 +371,7 @@ LEVEL_BUILDERS = [level0, level1, level2, level3, level4]
 
 
 def levels():
-    roots = []
-    for k, build in enumerate(LEVEL_BUILDERS):
-        roots.append(obj(f"Level0{k + 1}", id=f"level_{k}", active=False,
-                         comps=[{"type": "AutopilotRoute", "path": ref(f"route_{k}")}], children=build()))
-    return obj("Levels", children=roots)
+    return level_roots(LEVEL_BUILDERS)
 
 
 def shared():
@@ -491,14 +483,7 @@ def environment():
 
 
 def camera_rig():
-    return obj("CameraRig", id="camera_rig", active=False, comps=[
-        {"type": "DriveCamera", "target": "#minibus", "chaseDistance": 12, "chaseHeight": 4, "chasePitch": 3,
-         "minFieldOfView": 50, "maxFieldOfView": 64, "chaseViewEnabled": True, "driverViewEnabled": True,
-         "wheelViewEnabled": True, "fixedViewEnabled": False, "cinematicViewEnabled": False,
-         "topViewEnabled": False}],
-        children=[obj("DriveCamera", comps=[
-            {"type": "Camera", "nearClipPlane": 3, "farClipPlane": 1000, "fieldOfView": 55, "backgroundColor": DAY_SKY},
-            {"type": "RainDropEffect", "enabled": False}])])
+    return drive_camera_rig(chase=(12, 4, 3), min_fov=50, near=3, fov=55, target="#minibus", active=False)
 
 
 # [0] doors, [2] drive on, [3] engine start, [4] engine running, [6] second engine,
@@ -659,19 +644,8 @@ def scene():
     return {"objects": roots}
 
 
-def render():
-    return json.dumps(scene(), indent=1, ensure_ascii=False) + "\n"
-
-
 def main(argv):
-    text = render()
-    if "--check" in argv:
-        if not OUT.exists() or OUT.read_text(encoding="utf-8") != text:
-            print(f"{OUT.relative_to(ROOT)} is stale: run tools/minibus/make_minibus.py", file=sys.stderr)
-            return 1
-        return 0
-    OUT.write_text(text, encoding="utf-8")
-    return 0
+    return write_or_check(argv, OUT, scene_text(scene()), "tools/scenes/make_minibus.py")
 
 
 if __name__ == "__main__":

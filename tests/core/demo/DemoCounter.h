@@ -1,7 +1,9 @@
 #pragma once
-// The test scene's script, for scenarios to drive until the game's own
-// scenes exist: counts seconds into a text, counts presses into the saves,
-// grants a bonus once a day by the wall clock, opens and closes a panel.
+// The script of the scenario driver's demo scene (tests/core/demo), and of
+// the render tests' board: counts seconds into a text, counts presses into
+// the saves, grants a bonus once a day by the wall clock, opens and closes a
+// panel. The game never names it: only the programs that link this file in
+// (the tests and busway-demo) know the class.
 #include "platform/runtime/Script.h"
 #include "platform/ui/Text.h"
 
