@@ -13,6 +13,7 @@
 #include "effects/RegisterEffects.h"
 #include "garage/RegisterGarage.h"
 #include "meta/SevenDayRewards.h"
+#include "platform/audio/Mixer.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/SessionReset.h"
@@ -81,6 +82,7 @@ GameSession::GameSession(const AppOptions& options)
         installInput(*world_);
         sdk::installSdks(*world_, options.sdk, options.saveDir);
         installPhysics(*world_);
+        sound::installAudio(*world_, *store_, options.contentDir, kFrameSeconds);
         registerGameTypes();
         // A fresh process starts its process-wide state clear; so does each in-process run.
         SessionReset::resetAll();
