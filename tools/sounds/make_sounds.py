@@ -153,7 +153,9 @@ def engine(f0, seconds, harmonics, roughness, seed):
         # Each firing is a short bump at the start of its cycle.
         bump = math.exp(-p * 9) * jitter[cycle]
         out.append(v * (0.45 + 0.55 * bump))
-    return normalise(out, 0.7)
+    # The bumps ride on the waveform's phase, which leaves an offset: take it out.
+    mean = sum(out) / len(out)
+    return normalise([x - mean for x in out], 0.7)
 
 
 def noise_loop(seconds, seed, low, high, wobble_hz=0.0, wobble=0.0):

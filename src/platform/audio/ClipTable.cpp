@@ -81,6 +81,10 @@ ClipTable ClipTable::load(const std::filesystem::path& file)
             if (!s->is_boolean()) r.fail(where + ".spatial", "is not true or false");
             info.spatial = s->get<bool>();
         }
+        if (const auto g = entry.find("gain"); g != entry.end()) {
+            if (!g->is_number() || g->get<double>() < 0 || g->get<double>() > 1) r.fail(where + ".gain", "is not a number 0 to 1");
+            info.gain = g->get<double>();
+        }
         info.engine = engineRole(r, where + ".engine", r.text(entry, "engine", where, false));
         table.clips.emplace(name, std::move(info));
     }

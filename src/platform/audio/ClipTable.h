@@ -18,6 +18,7 @@ struct ClipInfo {
     std::string file;  // in content/sounds/
     bool music = false;  // the music volume; else the effects volume
     bool spatial = false;  // heard from its object's place; else as if at the listener
+    double gain = 1;       // its level in the mix, 0 to 1
     EngineRole engine = EngineRole::None;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/vehicle/VehicleRegistry.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -274,6 +275,7 @@ bool Mixer::ensureSource(Voice& voice)
     voice.source = id;
     alSourcef(id, AL_REFERENCE_DISTANCE, kReferenceDistance);
     alSourcef(id, AL_MAX_DISTANCE, kMaxDistance);
+    if (output_->resampler() >= 0) alSourcei(id, AL_SOURCE_RESAMPLER_SOFT, output_->resampler());
     return true;
 }
 
@@ -320,7 +322,8 @@ void Mixer::applyMix(unsigned source, const ClipInfo& info, double volume, const
     const VolumeChannel channel = info.music ? VolumeChannel::Music : VolumeChannel::Effects;
     const double level = audio != nullptr ? audio->level(channel) / 100.0 : 1.0;
     const Shape shape = engineShape(info.engine, engine_.speed, engine_.throttle);
-    alSourcef(source, AL_GAIN, static_cast<float>(std::clamp(volume, 0.0, 1.0) * level * std::max(0.0, shape.gain)));
+    const double gain = std::clamp(volume, 0.0, 1.0) * info.gain * level * std::max(0.0, shape.gain);
+    alSourcef(source, AL_GAIN, static_cast<float>(gain));
     alSourcef(source, AL_PITCH, static_cast<float>(std::clamp(shape.pitch, 0.5, 2.5)));
     if (info.spatial && at != nullptr) {
         float position[3];

@@ -7,9 +7,45 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <string_view>
+
 namespace bw::sound {
 
 namespace {
+
+// While a device is looked for, the sound systems tried on the way (ALSA
+// without a card, a sound server that is not running) write their own
+// complaints to stderr; they are dropped, and the game's one log line says
+// what came of it.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 ALCcontext* makeCurrentContext(ALCdevice* device, const ALCint* attributes, std::string& why)
 {
@@ -33,11 +69,23 @@ ALCcontext* makeCurrentContext(ALCdevice* device, const ALCint* attributes, std:
 SoundOutput::SoundOutput(ALCdevice* device, ALCcontext* context, bool loopback, int rate)
     : device_(device), context_(context), loopback_(loopback), rate_(rate)
 {
+    if (alIsExtensionPresent("AL_SOFT_source_resampler") != AL_TRUE) return;
+    const auto name = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
+    if (name == nullptr) return;
+    const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+    for (ALint i = 0; i < count; ++i) {
+        const ALchar* text = name(AL_RESAMPLER_NAME_SOFT, i);
+        if (text != nullptr && std::string_view(text).starts_with("11th order Sinc")) resampler_ = i;
+    }
 }
 
 std::unique_ptr<SoundOutput> SoundOutput::openDevice(std::string& why)
 {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    {
+        const QuietStderr quiet;
+        device = alcOpenDevice(nullptr);
+    }
     if (device == nullptr) {
         why = "no audio device can be opened";
         return nullptr;

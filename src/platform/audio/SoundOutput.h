@@ -28,6 +28,9 @@ public:
     bool loopback() const { return loopback_; }
     int rate() const { return rate_; }
     std::string deviceName() const;
+    // The sources' resampler: the 11-point sinc filter where the library has
+    // it (no images of the 22 kHz clips above 11 kHz), else -1 for its default.
+    int resampler() const { return resampler_; }
     // Loopback only: mixes the next `frames` stereo frames into out (2 * frames samples).
     void render(std::int16_t* out, int frames);
 
@@ -39,6 +42,7 @@ private:
     bool loopback_;
     int rate_;
     void (*renderSamples_)(ALCdevice_struct*, void*, int) = nullptr;
+    int resampler_ = -1;
 };
 
 }  // namespace bw::sound
