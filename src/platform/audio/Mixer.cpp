@@ -16,10 +16,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace bw::sound {
 
 namespace {
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
 // The game's frame has +z forward and +x to the right; OpenAL's has -z
 // forward, so z changes sign on the way.
@@ -137,6 +145,7 @@ void Mixer::heldTick()
 void Mixer::tick(bool held)
 {
     const bool away = held || world_.appPaused();
+    const double start = output_ ? threadSeconds() : 0;
     if (output_) {
         if (away) {
             suspend();
@@ -170,7 +179,11 @@ void Mixer::tick(bool held)
         vehicleSounds();
         cueSounds();
     }
+    if (!output_) return;
+    const double synced = threadSeconds();
+    cost_.syncSeconds += synced - start;
     render();
+    cost_.mixSeconds += threadSeconds() - synced;
 }
 
 void Mixer::render()
@@ -181,6 +194,7 @@ void Mixer::render()
     framesOwed_ -= static_cast<double>(frames);
     mixBuffer_.resize(frames * 2);
     output_->render(mixBuffer_.data(), static_cast<int>(frames));
+    cost_.soundSeconds += static_cast<double>(frames) / output_->rate();
     if (sink_) sink_(mixBuffer_.data(), frames);
 }
 

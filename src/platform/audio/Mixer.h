@@ -60,6 +60,13 @@ public:
     void setTable(ClipTable table);
     // OpenAL sources in use (the scene's sources that have played, emitters, one-shots).
     std::size_t voiceCount() const;
+    // Processor time so far: mixing (the loopback's render, the work a device's
+    // mixing thread does) and bringing the sources in line with the world;
+    // and the seconds of sound mixed.
+    struct Cost {
+        double mixSeconds = 0, syncSeconds = 0, soundSeconds = 0;
+    };
+    const Cost& cost() const { return cost_; }
 
 private:
     struct Voice {
@@ -120,6 +127,7 @@ private:
     const SceneSounds* sceneSounds_ = nullptr;
     std::vector<ObjRef> emitterObjects_;
 
+    Cost cost_;
     EngineState engine_;
     ObjRef vehicle_;
     bool engineOn_ = false;
