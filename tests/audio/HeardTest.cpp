@@ -142,6 +142,18 @@ TEST_F(Heard, DrivingSoundsStopWithTheEngineAndComeBackWithIt)
     EXPECT_GT(rms(listen(1)), kHeard);
 }
 
+TEST_F(Heard, LeavingTheSceneStopsItsSources)
+{
+    startCity(0);
+    driveOn();
+    EXPECT_GT(rms(listen(1)), kHeard);
+    EXPECT_GT(mixer->voiceCount(), 0u);
+    w().system<Audio>()->setLevel(VolumeChannel::Music, 0);  // the menu's own music starts
+    session->scenes().loadNow("MainMenu");
+    run(0.1);
+    EXPECT_LE(peak(listen(1)), kSilentPeak);
+}
+
 TEST_F(Heard, TheDoorsAreHeardAsTheyOpen)
 {
     startCity(1);

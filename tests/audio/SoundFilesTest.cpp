@@ -3,6 +3,7 @@
 // a file are one message naming the file and the field, and the volume
 // settings come back from the store or fall back to 100 with one line.
 #include "GameTestSupport.h"
+#include "app/App.h"
 #include "app/GameSession.h"
 #include "effects/Lightning.h"
 #include "platform/audio/ClipTable.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace bw::test {
 namespace {
@@ -137,6 +139,29 @@ TEST(WavFile, WrittenFramesReadBackAndABadFileIsNamed)
         }
     }
     EXPECT_THROW(sound::WavWriter(dir.path() / "no" / "such" / "dir.wav", 48000, 2), sound::AudioError);
+}
+
+TEST(AudioOut, AHeadlessRunWritesItsMixFrameForFrameAndAnUnwritableFileIsNamed)
+{
+    Log::get().setEcho(false);
+    ScratchDir dir;
+    const fs::path wav = dir.path() / "run.wav";
+    const auto run = [&](const fs::path& out) {
+        std::ostringstream o, e;
+        const int code = runBusway({"--headless", "--frames", "120", "--save-dir", (dir.path() / "save").string(),
+                                    "--audio-out", out.string()},
+                                   LaunchDefaults{dir.path() / "save", 4096, contentDir()}, o, e);
+        return std::pair{code, e.str()};
+    };
+    EXPECT_EQ(run(wav).first, 0);
+    const sound::PcmClip pcm = sound::readWav(wav);
+    EXPECT_EQ(pcm.rate, sound::SoundOutput::kLoopbackRate);
+    EXPECT_EQ(pcm.channels, 2);
+    EXPECT_EQ(pcm.samples.size(), 2u * 120 * sound::SoundOutput::kLoopbackRate / 60);
+
+    const auto [code, err] = run(dir.path() / "no" / "such" / "run.wav");
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("busway: --audio-out: " + (dir.path() / "no" / "such" / "run.wav").string()), std::string::npos) << err;
 }
 
 TEST(VolumeSettings, SavedLevelsApplyAndABadOneFallsBackWithOneLine)
