@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
   libsdl2-dev libimgui-dev libepoxy-dev libstb-dev
+  libopenal-dev sox   # sound: OpenAL Soft; sox measures a mix written with --audio-out
   libegl-mesa0 libgl1-mesa-dri libegl-dev fonts-dejavu-core
   python3
   clang clang-14 libclang-rt-14-dev   # the fuzz targets (scripts/fuzz.sh)

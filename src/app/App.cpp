@@ -5,6 +5,7 @@
 #include "app/FrontEnd.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
+#include "platform/audio/Mixer.h"
 #include "platform/runtime/TextFile.h"
 
 #include <fmt/format.h>
@@ -113,6 +114,20 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
         return kExitUsage;
     }
 
+    // Sound: the machine's device beside a window, the loopback device's mix into
+    // a file for --audio-out, and nothing otherwise.
+    std::optional<sound::WavWriter> audioOut;
+    sound::Mixer* mixer = sound::mixerOf(session->world());
+    if (options.audioOut && mixer != nullptr) {
+        try {
+            audioOut.emplace(*options.audioOut, sound::SoundOutput::kLoopbackRate, 2);
+            mixer->openLoopback([out = &*audioOut](const std::int16_t* frames, std::size_t count) { out->write(frames, count); });
+        } catch (const sound::AudioError& e) {
+            err << fmt::format("busway: --audio-out: {}\n", e.what());
+            return kExitUsage;
+        }
+    }
+
     // The window, or (headless) an offscreen screen only for the screenshot.
     if (!options.headless || options.screenshot) {
         FrontEndOptions screen;
@@ -125,6 +140,7 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
             err << fmt::format("busway: cannot open the window: {}\n", e.what());
             return kExitFailed;
         }
+        if (!options.headless && mixer != nullptr) mixer->openDevice();
     }
 
     int code = kExitOk;
@@ -145,6 +161,14 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
         } catch (const std::exception& e) {
             err << fmt::format("busway: --screenshot: {}\n", e.what());
             code = kExitFailed;
+        }
+    }
+    if (audioOut) {
+        try {
+            audioOut->close();
+        } catch (const sound::AudioError& e) {
+            err << fmt::format("busway: --audio-out: {}\n", e.what());
+            if (code == kExitOk) code = kExitFailed;
         }
     }
     session.reset();  // ends the scene and makes the saves durable

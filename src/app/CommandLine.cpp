@@ -99,13 +99,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
 
     AppOptions o;
     std::string saveDir, memory, network, clock, script, logLevel, content, frames, ads, consent, window, record,
-        screenshot;
+        screenshot, audioOut;
     app.add_flag("--headless", o.headless, "Run without a window");
     app.add_option("--window", window, "Size of the window in pixels, WxH")->default_str("1280x720")->type_name("WxH");
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen (F11 toggles)");
     app.add_option("--record", record, "Write the play's mouse, keys and focus changes as a scenario to FILE")
         ->type_name("FILE");
     app.add_option("--screenshot", screenshot, "Write a PNG of the last frame (after --frames or the scenario)")
+        ->type_name("FILE");
+    app.add_option("--audio-out", audioOut, "Write what a player would hear during a headless run to FILE (WAV)")
         ->type_name("FILE");
     app.add_option("--save-dir", saveDir, "Where the saved preferences live")
         ->default_str(defaults.saveDir.string())
@@ -251,6 +253,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
     if (given("--screenshot")) {
         if (screenshot.empty()) return {std::nullopt, kExitUsage, errorLine("--screenshot", "the file name is empty")};
         o.screenshot = screenshot;
+    }
+    if (given("--audio-out")) {
+        if (audioOut.empty()) return {std::nullopt, kExitUsage, errorLine("--audio-out", "the file name is empty")};
+        if (!o.headless)
+            return {std::nullopt, kExitUsage, errorLine("--audio-out", "writes a headless run's sound; the window plays it")};
+        o.audioOut = audioOut;
     }
     return {std::move(o), kExitOk, {}};
 }

@@ -53,6 +53,8 @@ struct AppOptions {
     // --record: the play's input written as a scenario; --screenshot: a PNG of the last frame.
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> screenshot;
+    // --audio-out: a headless run's mix, what a player would have heard, as a WAV file.
+    std::optional<std::filesystem::path> audioOut;
 
     static constexpr long long kDefaultFrames = 60 * 60;  // one minute of play
     static constexpr long long kMaxFrames = 60LL * 60 * 60 * 24;  // a day of play

@@ -12,6 +12,7 @@
 #include "effects/RegisterEffects.h"
 #include "garage/RegisterGarage.h"
 #include "meta/SevenDayRewards.h"
+#include "platform/audio/Mixer.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/SessionReset.h"
@@ -87,6 +88,7 @@ void GameSession::boot(const SessionParts& parts)
     if (parts.input) installInput(*world_);
     if (parts.sdk) sdk::installSdks(*world_, *parts.sdk, parts.sdkDir.empty() ? saveDir_ : parts.sdkDir);
     if (parts.physics) installPhysics(*world_);
+    if (parts.audio) sound::installAudio(*world_, *store_, parts.services.contentDir, kFrameSeconds);
     scenes_ = &world_->addSystem<SceneManager>(
         *world_, parts.scenesDir.empty() ? parts.services.contentDir : parts.scenesDir);
     if (parts.firstScene) scenes_->loadFirstScene();

@@ -32,6 +32,7 @@ struct SessionParts {
     std::optional<sdk::SimulationSettings> sdk;  // null: no SDKs
     std::filesystem::path sdkDir;                // where the SDKs keep their files; empty: the save folder
     bool physics = true;
+    bool audio = true;                           // the mixer (it opens no device by itself)
     std::filesystem::path scenesDir;             // the scene manager's content; empty: services.contentDir
     bool firstScene = true;
 };

@@ -44,5 +44,8 @@ inline constexpr const char* Company = "Company";
 inline constexpr const char* LastClaimTime = "LastClaimTime";
 inline constexpr const char* CurrentDay = "CurrentDay";
 
+// The player's volume settings are keys of the project's own ("busway.volume.*"),
+// kept beside the mixer: platform/audio/Volumes.h.
+
 }  // namespace keys
 }  // namespace bw

@@ -107,6 +107,8 @@ TEST(CommandLine, BadValuesGiveOneLineAndExitTwo)
         {{"--record", "p.scenario", "--autoplay"},
          "busway: --record: records a person's play; not with --script or --autoplay"},
         {{"--screenshot", ""}, "busway: --screenshot: the file name is empty"},
+        {{"--audio-out", "a.wav"}, "busway: --audio-out: writes a headless run's sound; the window plays it"},
+        {{"--audio-out", "", "--headless"}, "busway: --audio-out: the file name is empty"},
     };
     for (const BadCase& c : cases) {
         const RunResult r = runBuswayWith(c.args, kDefaults);
@@ -129,7 +131,7 @@ TEST(CommandLine, HelpListsEveryOption)
     EXPECT_EQ(r.err, "");
     for (const char* option : {"--headless", "--save-dir", "--memory-mb", "--network", "--clock", "--script",
                                "--log-level", "--content", "--frames", "--window", "--fullscreen", "--record",
-                               "--screenshot", "--help"})
+                               "--screenshot", "--audio-out", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

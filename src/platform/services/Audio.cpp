@@ -1,4 +1,4 @@
-// Setting the master volume, refusing values that are not numbers.
+// Setting the master volume, refusing values that are not numbers, and the volume settings.
 #include "platform/services/Audio.h"
 
 #include "platform/services/ServiceLookup.h"
@@ -20,6 +20,11 @@ void Audio::setVolume(double volume)
         volume = clamped;
     }
     volume_ = volume;
+}
+
+void Audio::setLevel(VolumeChannel channel, int level)
+{
+    levels_[static_cast<int>(channel)] = std::clamp(level, 0, 100);
 }
 
 Audio& audio()

@@ -2,6 +2,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/runtime/World.h"
+#include "platform/services/Audio.h"
 
 #include <climits>
 #include <vector>
@@ -11,6 +12,7 @@ namespace bw {
 bool Button::press()
 {
     if (!isActiveAndEnabled() || !interactable) return false;
+    if (Audio* sound = world().system<Audio>()) sound->notePress();
     // A copy: a call may rewire this button.
     const std::vector<ButtonCall> calls = onClick.items();
     for (std::size_t i = 0; i < calls.size(); ++i) {
