@@ -6,6 +6,7 @@
 #include "render/TextureCache.h"
 #include "render/UiLayout.h"
 #include "render/UiPainter.h"
+#include "platform/runtime/TextFile.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -97,10 +98,23 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-bool writePng(const std::filesystem::path& file, const Pixels& pixels)
+void writePng(const std::filesystem::path& file, const Pixels& pixels)
 {
-    if (pixels.width <= 0 || pixels.height <= 0) return false;
-    return stbi_write_png(file.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) != 0;
+    auto refuse = [&](const std::string& why) {
+        return RenderError(fmt::format("cannot write the screenshot '{}': {}", file.string(), why));
+    };
+    if (pixels.width <= 0 || pixels.height <= 0) throw refuse("the screen has no pixels");
+    std::string png;
+    const auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) == 0)
+        throw refuse("the image could not be encoded");
+    try {
+        writeFileReplacing(file, png);
+    } catch (const FileWriteError& e) {
+        throw refuse(e.why());
+    }
 }
 
 }  // namespace bw::render

@@ -46,7 +46,8 @@ private:
     bool overlayShown_ = false;
 };
 
-// Writes the pixels as a PNG; false when the file cannot be written.
-bool writePng(const std::filesystem::path& file, const Pixels& pixels);
+// Writes the pixels as a PNG, whole or not at all; a RenderError names the
+// file and the reason when it cannot be written.
+void writePng(const std::filesystem::path& file, const Pixels& pixels);
 
 }  // namespace bw::render

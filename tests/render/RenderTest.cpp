@@ -11,6 +11,7 @@
 #include "platform/store/PreferenceStore.h"
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 
 namespace bw::test {
 namespace {
@@ -212,6 +213,39 @@ TEST(WindowedRun, WithoutADisplayTheWindowIsDrawnOffscreen)
     const int w = be(16), h = be(20);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 360);
+}
+
+// A screenshot that is not written whole fails the run, naming the file
+// and the reason; a folder that is not there is refused before the run.
+TEST(WindowedRun, AScreenshotIsWrittenWholeOrTheRunFails)
+{
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    TempDir dir;
+    const auto shoot = [&](const std::string& file, const std::string& saves) {
+        return runBuswayWith({"--frames", "3", "--window", "320x180", "--screenshot", file, "--content",
+                              BUSWAY_SOURCE_DIR "/tests/render/fixtures"},
+                             testDefaults(dir.path() / saves));
+    };
+    RunResult r = shoot("/dev/full", "saves1");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, ::testing::HasSubstr("busway: --screenshot: cannot write the screenshot '/dev/full': is not a "
+                                            "regular file\n"));
+
+    const std::string missing = (dir.path() / "no-such-folder" / "shot.png").string();
+    r = shoot(missing, "saves");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "busway: --screenshot: the folder '" + (dir.path() / "no-such-folder").string() + "' for '" +
+                         missing + "' does not exist\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "saves")) << "refused before the run";
+
+    // The scenario's screenshot command fails its step the same way.
+    writeText(dir.path() / "shot.scenario", "wait 0.1\nscreenshot /dev/full\n");
+    r = runBuswayWith({"--headless", "--script", (dir.path() / "shot.scenario").string(), "--content",
+                       BUSWAY_SOURCE_DIR "/tests/render/fixtures"},
+                      testDefaults(dir.path() / "saves2"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.out, ::testing::HasSubstr("scenario failed at line 2: screenshot: cannot write the screenshot "
+                                            "'/dev/full': is not a regular file"));
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ public:
 
     // Opens or creates saveDir/prefs.sqlite3, creating saveDir and its parents.
     // A file that is not a usable database is moved aside and the store starts empty.
+    // The store holds saveDir's lock while it is open: a second store on the
+    // same folder, in this process or another, is a SaveDirError.
     static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& saveDir);
 
     ~PreferenceStore();
@@ -115,6 +117,7 @@ private:
     bool holding_ = false;
     bool flushAsked_ = false;
     bool dirSynced_ = false;
+    int lockFd_ = -1;  // the save folder's lock (flock), held while the store is open
 };
 
 }  // namespace bw
