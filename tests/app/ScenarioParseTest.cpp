@@ -101,6 +101,12 @@ TEST(ScenarioParse, SyntaxErrorsNameTheLineAndTheProblem)
         {"drive fast", "drive: expected 'until', found 'fast'"},
         {"drive until", "drive: missing a condition"},
         {"ad skip", "ad: expected 'watch' or 'close', found 'skip'"},
+        {"screen 16384 16384", "screen: a screen of 16384x16384 pixels is not from 160x120 to 7680x4320"},
+        {"screen 7681 1080", "screen: a screen of 7681x1080 pixels is not from 160x120 to 7680x4320"},
+        {"screen 159 120", "screen: a screen of 159x120 pixels is not from 160x120 to 7680x4320"},
+        {"screen 3e9 1080", "screen: expected the screen's width in pixels as a whole number, found '3e9'"},
+        {"screen 1920 1080.5", "screen: expected the screen's height in pixels as a whole number, found '1080.5'"},
+        {"screen 1920", "screen: missing the screen's height in pixels"},
     };
     for (const auto& [line, message] : cases)
         EXPECT_EQ(parseError("wait 1\n" + line + "\n"), "scenario failed at line 2: " + message) << line;
