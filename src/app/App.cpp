@@ -132,6 +132,8 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
         if (options.freshSave) run.saveDir = freshSave.emplace().path();
         run.openLinks = !options.headless && render::displayAvailable();
         session.emplace(run);
+        // Every scene the game may go to is there and readable now, not only when the player reaches it.
+        for (const std::string& name : session->scenes().buildScenes()) readFileText(session->scenes().scenePath(name));
     } catch (const SaveDirError& e) {
         err << fmt::format("busway: --save-dir: {}\n", e.what());
         return kExitUsage;

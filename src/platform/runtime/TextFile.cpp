@@ -82,4 +82,32 @@ void writeFileReplacing(const std::filesystem::path& file, std::string_view byte
     if (::rename(temp.c_str(), file.c_str()) != 0) throw abandon("cannot replace it");
 }
 
+void appendToRegularFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    auto fail = [&](const std::string& step) { return FileWriteError(file, fmt::format("{}: {}", step, std::strerror(errno))); };
+    // Non-blocking, so a FIFO with no reader fails or returns at once instead of hanging the game.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        if (errno == EISDIR) throw FileWriteError(file, "is a directory, not a file");
+        if (errno == ENXIO) throw FileWriteError(file, "is not a regular file");
+        throw fail("cannot open the file");
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw fail("cannot open the file");
+    if (!S_ISREG(st.st_mode)) throw FileWriteError(file, "is not a regular file");
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            throw fail("writing failed");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace bw

@@ -37,4 +37,9 @@ std::string readRegularFile(const std::filesystem::path& file, std::size_t maxBy
 // partial file is removed) or when file exists and is not a regular file.
 void writeFileReplacing(const std::filesystem::path& file, std::string_view bytes);
 
+// Appends bytes to file, creating it: only ever a regular file (a FIFO
+// would block, a device or a directory is refused), every write checked.
+// Throws FileWriteError naming the file and the reason.
+void appendToRegularFile(const std::filesystem::path& file, std::string_view bytes);
+
 }  // namespace bw
