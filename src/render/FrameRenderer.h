@@ -37,6 +37,8 @@ public:
     int meshesDrawn() const { return meshesDrawn_; }
 
 private:
+    void drawSaveNotice(World& world, const PreferenceStore& store, int width);
+
     GlWindow& window_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SceneRenderer> scene_;
@@ -44,6 +46,7 @@ private:
     AdsOverlay ads_;
     int meshesDrawn_ = 0;
     bool overlayShown_ = false;
+    double noticeUntil_ = -1;  // device time the save notice goes at; -1 until it has been shown
 };
 
 // Writes the pixels as a PNG, whole or not at all; a RenderError names the

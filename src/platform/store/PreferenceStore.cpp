@@ -408,6 +408,12 @@ void PreferenceStore::wrongKind(const std::string& key, const Entry& entry, cons
 
 bool PreferenceStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+bool PreferenceStore::refused(std::string_view key) const
+{
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.unsaved;
+}
+
 const PreferenceStore::Value* PreferenceStore::find(std::string_view key) const
 {
     auto it = values_.find(key);

@@ -72,6 +72,11 @@ public:
     // Commits the held writes now, durably when a flush was asked for.
     void commitFrame();
 
+    // Whether the key's value is held in memory only because writing it to
+    // the file was refused (it is retried by flush()); how many keys are.
+    bool refused(std::string_view key) const;
+    std::size_t refusedCount() const { return unsavedCount_; }
+
     // Every key and value, sorted by key.
     std::vector<std::pair<std::string, Value>> entries() const;
     const std::filesystem::path& file() const { return file_; }
