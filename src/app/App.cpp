@@ -11,6 +11,10 @@
 #include <fmt/format.h>
 
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <optional>
@@ -67,6 +71,23 @@ private:
     std::filesystem::path path_;
 };
 
+// Why a file cannot be written into its folder, checked before a run that
+// ends by writing it; empty when it can.
+std::string unusableOutputFolder(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    if (!std::filesystem::exists(status))
+        return fmt::format("the folder '{}' for '{}' does not exist", folder.string(), file.string());
+    if (!std::filesystem::is_directory(status))
+        return fmt::format("'{}' for '{}' is not a folder", folder.string(), file.string());
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return fmt::format("the folder '{}' for '{}' cannot be written: {}", folder.string(), file.string(),
+                           std::strerror(errno));
+    return {};
+}
+
 void runFrames(GameSession& session, long long frames)
 {
     for (long long i = 0; i < frames && !session.quitRequested(); ++i) session.step();
@@ -92,10 +113,16 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
         try {
             scenario = Scenario::parse(text, ScenarioRegistry::global());
         } catch (const ScenarioParseError& e) {
-            const std::string line = scenarioFailureLine(e.line(), e.what());
-            out << line << '\n';
-            Log::get().error(line);
-            return kExitFailed;
+            // A script that cannot be understood is unusable, like one that cannot be read.
+            err << fmt::format("busway: --script: {}: line {}: {}\n", options.script->string(), e.line(), e.what());
+            return kExitUsage;
+        }
+    }
+
+    if (options.screenshot) {
+        if (const std::string why = unusableOutputFolder(*options.screenshot); !why.empty()) {
+            err << fmt::format("busway: --screenshot: {}\n", why);
+            return kExitUsage;
         }
     }
 
@@ -106,6 +133,8 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
         if (options.freshSave) run.saveDir = freshSave.emplace().path();
         run.openLinks = !options.headless && screen::displayAvailable();
         session.emplace(run);
+        // Every scene the game may go to is there and readable now, not only when the player reaches it.
+        for (const std::string& name : session->scenes().buildScenes()) readFileText(session->scenes().scenePath(name));
     } catch (const SaveDirError& e) {
         err << fmt::format("busway: --save-dir: {}\n", e.what());
         return kExitUsage;

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -195,15 +196,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
         o.sdk.consent = *answer;
     }
     if (given("--clock")) {
+        // The year is judged first: the clock cannot even hold the moments of years far out.
+        const std::string_view digits = std::string_view(clock).substr(0, 4);
+        const bool yearGiven = clock.size() == 19 && std::all_of(digits.begin(), digits.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        const auto year = yearGiven ? parseInteger(digits) : std::nullopt;
+        if (year && (*year < WallClock::kEarliestYear || *year > WallClock::kLatestYear))
+            return {std::nullopt, kExitUsage,
+                    errorLine("--clock", fmt::format("'{}' is outside the years {} to {}", clock, WallClock::kEarliestYear,
+                                                     WallClock::kLatestYear))};
         o.clockStart = WallClock::parseLocal(clock);
         if (!o.clockStart)
             return {std::nullopt, kExitUsage,
                     errorLine("--clock", fmt::format("'{}' is not a local date and time \"YYYY-MM-DD HH:MM:SS\"", clock))};
-        const int year = std::stoi(clock.substr(0, 4));
-        if (year < WallClock::kEarliestYear || year > WallClock::kLatestYear)
-            return {std::nullopt, kExitUsage,
-                    errorLine("--clock", fmt::format("'{}' is outside the years {} to {}", clock, WallClock::kEarliestYear,
-                                                     WallClock::kLatestYear))};
     }
     if (given("--script")) {
         if (script.empty()) return {std::nullopt, kExitUsage, errorLine("--script", "the file name is empty")};
@@ -237,9 +243,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
         const std::size_t x = window.find('x');
         const auto w = x == std::string::npos ? std::nullopt : parseInteger(window.substr(0, x));
         const auto h = x == std::string::npos ? std::nullopt : parseInteger(window.substr(x + 1));
-        if (!w || !h || *w < 160 || *h < 120 || *w > 7680 || *h > 4320)
+        if (!w || !h || !screenSizeUsable(*w, *h))
             return {std::nullopt, kExitUsage,
-                    errorLine("--window", fmt::format("'{}' is not a size WxH from 160x120 to 7680x4320", window))};
+                    errorLine("--window", fmt::format("'{}' is not a size WxH from {}", window, kScreenSizes))};
         o.windowWidth = static_cast<int>(*w);
         o.windowHeight = static_cast<int>(*h);
     }

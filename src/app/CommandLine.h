@@ -60,6 +60,15 @@ struct AppOptions {
     static constexpr long long kMaxFrames = 60LL * 60 * 60 * 24;  // a day of play
 };
 
+// The sizes a window or a scenario's screen may have, in pixels.
+inline constexpr int kMinScreenWidth = 160, kMinScreenHeight = 120, kMaxScreenWidth = 7680, kMaxScreenHeight = 4320;
+inline constexpr const char* kScreenSizes = "160x120 to 7680x4320";
+constexpr bool screenSizeUsable(long long width, long long height)
+{
+    return width >= kMinScreenWidth && height >= kMinScreenHeight && width <= kMaxScreenWidth &&
+           height <= kMaxScreenHeight;
+}
+
 // Defaults that depend on the machine and the environment.
 struct LaunchDefaults {
     std::filesystem::path saveDir;     // $XDG_DATA_HOME/busway, else ~/.local/share/busway

@@ -1,6 +1,7 @@
 // Commands for what a person does in the window, so a recorded play replays
 // headless: keys, clicks on the interface, the screen's size, and
 // screenshots of what the window shows.
+#include "app/CommandLine.h"
 #include "app/FrontEnd.h"
 #include "app/SceneCommands.h"
 #include "app/ScenarioContext.h"
@@ -60,10 +61,17 @@ Action parseClick(TokenCursor& words, const ScenarioRegistry&)
 
 Action parseScreen(TokenCursor& words, const ScenarioRegistry&)
 {
-    const double w = number(words, "the screen's width in pixels");
-    const double h = number(words, "the screen's height in pixels");
-    if (w < 1 || h < 1) words.fail(fmt::format("a screen of {}x{} pixels cannot be used", w, h));
-    return [w, h](ScenarioContext& c) { screenInput(c).setScreenSize(w, h); };
+    // Whole pixels within the window's limits: a huge screen would take seconds and gigabytes to draw.
+    const auto pixels = [&](const char* what) {
+        const Token& t = words.next(what);
+        const auto v = t.quoted ? std::nullopt : parseInteger(t.text);
+        if (!v) words.fail(fmt::format("expected {} as a whole number, found '{}'", what, t.text));
+        return *v;
+    };
+    const long long w = pixels("the screen's width in pixels");
+    const long long h = pixels("the screen's height in pixels");
+    if (!screenSizeUsable(w, h)) words.fail(fmt::format("a screen of {}x{} pixels is not from {}", w, h, kScreenSizes));
+    return [w, h](ScenarioContext& c) { screenInput(c).setScreenSize(static_cast<double>(w), static_cast<double>(h)); };
 }
 
 Action parseScreenshot(TokenCursor& words, const ScenarioRegistry&)

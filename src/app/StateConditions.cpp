@@ -79,7 +79,14 @@ public:
     PrefIs(std::string key, PrefExpectation value) : key_(std::move(key)), value_(std::move(value)) {}
     CondResult check(ScenarioContext& context) const override
     {
-        const PrefExpectation found = readPref(context.session().store(), key_);
+        const PreferenceStore& store = context.session().store();
+        const PrefExpectation found = readPref(store, key_);
+        // The saved preference is what reached the file: a value the file
+        // refused lives only as long as this run. (A write waiting for this
+        // frame's commit counts; the frame's end commits it.)
+        if (store.refused(key_))
+            return CondResult::fails(
+                fmt::format("{} in memory only: the save file refused it, so it is not saved", showPref(found)));
         return CondResult::of(found == value_, showPref(found));
     }
     std::string expectation(bool negated) const override

@@ -3,6 +3,7 @@
 #include "city/GamePlay.h"
 #include "city/Player.h"
 #include "core/Ads.h"
+#include "core/Cash.h"
 #include "core/CrossSceneState.h"
 #include "core/SaveKeys.h"
 #include "core/SceneTerms.h"
@@ -505,7 +506,7 @@ Routine Player::completeLevel(int k, bool trafficToo, bool lastLevel)
     // Written before any scene change, so quitting from the panel keeps it; every completion pays.
     prefs().setInt(prefKey(keys::levels, CrossSceneState::LevelNo), 1);
     if (lastLevel) prefs().setInt(keys::Modes, 1);
-    prefs().setInt(keys::Total_Cash, prefs().getInt(keys::Total_Cash, 0) + 500);
+    prefs().setInt(keys::Total_Cash, cashAfter(prefs().getInt(keys::Total_Cash, 0), 500));
     prefs().setInt(keys::LevelCash, 500);
 
     Comp_Level_Coins->setText(std::to_string(prefs().getInt(keys::Total_Cash)));

@@ -4,6 +4,7 @@
 #include "garage/CustomizationController.h"
 
 #include "core/Ads.h"
+#include "core/Cash.h"
 #include "core/CrossSceneState.h"
 #include "core/SaveKeys.h"
 #include "core/SceneTerms.h"
@@ -114,7 +115,8 @@ void CustomizationController::bind(Binder<CustomizationController>& b)
             b.fieldVia(named(n.textures, bus), [bus, k](auto& c) -> auto& { return c.buses[bus].kinds[k].textures; })
                 .minCount(1);
             b.fieldVia(named(n.prices, bus), [bus, k](auto& c) -> auto& { return c.buses[bus].kinds[k].prices; })
-                .minCount(1);
+                .minCount(1)
+                .nonNegative();
             b.fieldVia(named(n.lockImages, bus), [bus, k](auto& c) -> auto& { return c.buses[bus].kinds[k].lockImages; })
                 .minCount(1);
             b.fieldVia(named(n.selectButton, bus), [bus, k](auto& c) -> auto& { return c.buses[bus].kinds[k].selectButton; })
@@ -272,7 +274,7 @@ void CustomizationController::buyCustomization(int bus, DecorationKind kind)
         return;
     }
     // Written in one frame, so they reach the save together.
-    prefs().setInt(keys::Total_Cash, balance - cost);
+    prefs().setInt(keys::Total_Cash, cashAfter(balance, -static_cast<long long>(cost)));
     prefs().setInt(prefKey(decorationKeys(bus, kind).purchaseBase, i), 1);
     hide(d.lockImages[i]);
     pick(bus, kind, i);

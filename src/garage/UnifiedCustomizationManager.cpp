@@ -3,6 +3,7 @@
 #include "garage/UnifiedCustomizationManager.h"
 
 #include "core/Ads.h"
+#include "core/Cash.h"
 #include "core/CrossSceneState.h"
 #include "core/SaveKeys.h"
 #include "core/SceneTerms.h"
@@ -63,10 +64,10 @@ void BusCustomization::bind(Binder<BusCustomization>& b)
         .field("flagTextures", &B::flagTextures).minCount(1)
         .field("patternTextures", &B::patternTextures)
         .field("numberPlateTextures", &B::numberPlateTextures)
-        .field("bodyPrices", &B::bodyPrices)
-        .field("flagPrices", &B::flagPrices)
-        .field("patternPrices", &B::patternPrices)
-        .field("numberPlatePrices", &B::numberPlatePrices)
+        .field("bodyPrices", &B::bodyPrices).nonNegative()
+        .field("flagPrices", &B::flagPrices).nonNegative()
+        .field("patternPrices", &B::patternPrices).nonNegative()
+        .field("numberPlatePrices", &B::numberPlatePrices).nonNegative()
         .field("unlockBodyImages", &B::unlockBodyImages)
         .field("unlockFlagImages", &B::unlockFlagImages)
         .field("unlockPatternImages", &B::unlockPatternImages)
@@ -211,7 +212,7 @@ void UnifiedCustomizationManager::PurchaseTexture(int kind, int item)
         return;
     }
     // Written in one frame, so they reach the save together.
-    prefs().setInt(keys::Total_Cash, balance - price);
+    prefs().setInt(keys::Total_Cash, cashAfter(balance, -static_cast<long long>(price)));
     prefs().setInt(purchaseKey(selectedBusIndex, kind, item), 1);
     hide(bus().lockImages(kind)[item]);
     hide(BuyButtonCustom);

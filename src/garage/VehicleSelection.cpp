@@ -3,6 +3,7 @@
 #include "garage/VehicleSelection.h"
 
 #include "core/Ads.h"
+#include "core/Cash.h"
 #include "core/SaveKeys.h"
 #include "core/SceneTerms.h"
 #include "platform/runtime/FailureEndsStep.h"
@@ -16,7 +17,7 @@ void VehicleSelection::bind(Binder<VehicleSelection>& b)
 {
     b.field("MainMenuRef", &VehicleSelection::MainMenuRef).required()
         .field("Vehicle", &VehicleSelection::Vehicle).minCount(1)
-        .field("VehiclePrice", &VehicleSelection::VehiclePrice).minCount(1)
+        .field("VehiclePrice", &VehicleSelection::VehiclePrice).minCount(1).nonNegative()
         .field("BusPosition", &VehicleSelection::BusPosition).required()
         .field("lockImage", &VehicleSelection::lockImage).required()
         .field("buyButton", &VehicleSelection::buyButton).required()
@@ -119,7 +120,7 @@ void VehicleSelection::Buy()
             startRoutine("Paneloff", showFor(Panel[0], 3));
         } else {
             // Written in one frame, so they reach the save together.
-            prefs().setInt(keys::Total_Cash, balance - cost);
+            prefs().setInt(keys::Total_Cash, cashAfter(balance, -static_cast<long long>(cost)));
             prefs().setInt(owned, 1);
         }
     }

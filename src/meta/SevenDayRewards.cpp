@@ -1,6 +1,7 @@
 // The reward calendar's claims, waits and countdown texts, kept in the saves.
 #include "meta/SevenDayRewards.h"
 
+#include "core/Cash.h"
 #include "core/SaveKeys.h"
 #include "core/SceneTerms.h"
 #include "platform/runtime/FailureEndsStep.h"
@@ -155,9 +156,7 @@ void SevenDayRewards::CollectReward(int dayIndex)
 void SevenDayRewards::UpdateTotalScore(int bonus)
 {
     failureEndsStepSilently([&] {
-        // Held at the largest balance rather than wrapping round to a debt.
-        const long long total = static_cast<long long>(prefs().getInt(keys::Total_Cash, 0)) + bonus;
-        prefs().setInt(keys::Total_Cash, static_cast<int>(std::min<long long>(total, INT_MAX)));
+        prefs().setInt(keys::Total_Cash, cashAfter(prefs().getInt(keys::Total_Cash, 0), bonus));
         prefs().flush();
     });
 }

@@ -3,6 +3,7 @@
 // resumes; at an end stop the engine stops and the level is completed:
 // recorded as done, 500 paid and the level-complete panel shown.
 #include "core/Ads.h"
+#include "core/Cash.h"
 #include "core/CrossSceneState.h"
 #include "core/SaveKeys.h"
 #include "core/SceneAccess.h"
@@ -88,7 +89,7 @@ void Mini_Bus_Player::completion(bool soundBeforePanel)
     Coins->setText(levelCoinsText(getcoins));
     const int balance = prefs().getInt(keys::Total_Cash, 0);
     Comp_Level_Coins->setText(std::to_string(balance));
-    prefs().setInt(keys::Total_Cash, balance + 500);
+    prefs().setInt(keys::Total_Cash, cashAfter(balance, 500));
 
     withAds([](AdsManager& a) {
         a.showRectangleBannerBottomLeft();

@@ -6,6 +6,9 @@
 #include "render/TextureCache.h"
 #include "screen/UiLayout.h"
 #include "render/UiPainter.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/TextFile.h"
+#include "platform/store/PreferenceStore.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -91,16 +94,58 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     ImGui::NewFrame();
     painter_->paint(screen::layoutCanvases(world, w, h), w, h);
     painter_->paintAds(ads_.banners(world, w, h), ads_.fullScreen(world, w, h), w, h);
+    if (store != nullptr) drawSaveNotice(world, *store, w);
     overlayShown_ = devOverlay;
     if (devOverlay) drawDevOverlay(world, store, stats);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-bool writePng(const std::filesystem::path& file, const screen::Pixels& pixels)
+// The first time the save file refuses a commit the player is told, once,
+// at the top of the screen for some seconds; the store keeps the progress
+// in memory and retries.
+void FrameRenderer::drawSaveNotice(World& world, const PreferenceStore& store, int width)
 {
-    if (pixels.width <= 0 || pixels.height <= 0) return false;
-    return stbi_write_png(file.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) != 0;
+    constexpr double kNoticeSeconds = 8;
+    const double now = world.time().deviceTime();
+    if (noticeUntil_ < 0) {
+        if (store.refusedCount() == 0) return;
+        noticeUntil_ = now + kNoticeSeconds;
+        Log::get().errorf("Progress cannot be saved to '{}'; told the player, retrying", store.file().string());
+    }
+    if (now >= noticeUntil_) return;
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) / 2, 12), ImGuiCond_Always, ImVec2(0.5f, 0));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.6f, 0.05f, 0.05f, 0.95f));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                        ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    if (ImGui::Begin("##save-notice", nullptr, kFlags)) {
+        ImGui::SetWindowFontScale(1.5f);
+        ImGui::TextUnformatted("Progress cannot be saved: the save file refuses writes.");
+        ImGui::TextUnformatted("The game keeps your progress for now and keeps trying.");
+    }
+    ImGui::End();
+    ImGui::PopStyleColor(2);
+}
+
+void writePng(const std::filesystem::path& file, const screen::Pixels& pixels)
+{
+    auto refuse = [&](const std::string& why) {
+        return screen::RenderError(fmt::format("cannot write the screenshot '{}': {}", file.string(), why));
+    };
+    if (pixels.width <= 0 || pixels.height <= 0) throw refuse("the screen has no pixels");
+    std::string png;
+    const auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) == 0)
+        throw refuse("the image could not be encoded");
+    try {
+        writeFileReplacing(file, png);
+    } catch (const FileWriteError& e) {
+        throw refuse(e.why());
+    }
 }
 
 }  // namespace bw::render

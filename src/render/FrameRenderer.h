@@ -37,6 +37,8 @@ public:
     int meshesDrawn() const { return meshesDrawn_; }
 
 private:
+    void drawSaveNotice(World& world, const PreferenceStore& store, int width);
+
     GlWindow& window_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SceneRenderer> scene_;
@@ -44,9 +46,11 @@ private:
     screen::AdsOverlay ads_;
     int meshesDrawn_ = 0;
     bool overlayShown_ = false;
+    double noticeUntil_ = -1;  // device time the save notice goes at; -1 until it has been shown
 };
 
-// Writes the pixels as a PNG; false when the file cannot be written.
-bool writePng(const std::filesystem::path& file, const screen::Pixels& pixels);
+// Writes the pixels as a PNG, whole or not at all; a screen::RenderError names the
+// file and the reason when it cannot be written.
+void writePng(const std::filesystem::path& file, const screen::Pixels& pixels);
 
 }  // namespace bw::render

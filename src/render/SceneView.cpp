@@ -42,7 +42,7 @@ Look lookOf(const Material* material)
     if (look.texture && look.texture->color) {
         look.color = times(look.color, *look.texture->color);
         look.texture = nullptr;
-    } else if (look.texture && look.texture->file.empty()) {
+    } else if (look.texture && look.texture->file.empty() && !look.texture->placeholder) {
         look.texture = nullptr;
     }
     return look;

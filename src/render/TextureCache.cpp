@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace bw::render {
 
@@ -46,18 +47,46 @@ TextureCache::TextureCache()
 TextureCache::~TextureCache()
 {
     for (const auto& [file, id] : byFile_)
-        if (id != white_) glDeleteTextures(1, &id);
+        if (id != white_ && id != placeholder_) glDeleteTextures(1, &id);
     glDeleteTextures(1, &white_);
+    if (placeholder_ != 0) glDeleteTextures(1, &placeholder_);
+}
+
+// Magenta and black squares, eight across: no art looks like it, so a texture
+// that could not be loaded shows where it is.
+unsigned TextureCache::placeholder()
+{
+    if (placeholder_ != 0) return placeholder_;
+    constexpr int kSize = 64, kSquare = 8;
+    std::vector<unsigned char> rgba(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool on = ((x / kSquare) + (y / kSquare)) % 2 == 0;
+            unsigned char* p = &rgba[(y * kSize + x) * 4];
+            p[0] = on ? 255 : 0;
+            p[1] = 0;
+            p[2] = on ? 255 : 0;
+            p[3] = 255;
+        }
+    placeholder_ = makeTexture(kSize, kSize, rgba.data());
+    // Sharp squares at any size.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return placeholder_;
 }
 
 unsigned TextureCache::glTexture(const Texture* texture)
 {
     if (texture == nullptr) return white_;
-    const std::string key = texture->file.empty() ? "#" + texture->name : texture->file.string();
+    const std::string key = texture->placeholder ? "!" + texture->resourcePath
+                            : texture->file.empty() ? "#" + texture->name
+                                                    : texture->file.string();
     if (const auto it = byFile_.find(key); it != byFile_.end()) return it->second;
 
     unsigned id = white_;
-    if (texture->color) {
+    if (texture->placeholder) {
+        id = placeholder();
+    } else if (texture->color) {
         const Color c = *texture->color;
         const unsigned char rgba[4] = {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
         id = makeTexture(1, 1, rgba);
@@ -69,7 +98,9 @@ unsigned TextureCache::glTexture(const Texture* texture)
             id = makeTexture(w, h, pixels);
             stbi_image_free(pixels);
         } else {
-            Log::get().errorf("texture '{}' cannot be drawn: {}", texture->file.string(), stbi_failure_reason());
+            Log::get().errorf("texture '{}' cannot be drawn: {}; drawn as a placeholder", texture->file.string(),
+                              stbi_failure_reason());
+            id = placeholder();
         }
     }
     byFile_.emplace(key, id);

@@ -16,13 +16,17 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     // The GL texture for it: a file's pixels, or a texture of one flat colour
-    // for a description; a white one for null or a file that cannot be read
-    // (with one error line naming the file, once).
+    // for a description; a white one for null; a checker pattern for a
+    // placeholder or a file that cannot be decoded (with one error line
+    // naming the file, once).
     unsigned glTexture(const Texture* texture);
     unsigned white() const { return white_; }
 
 private:
+    unsigned placeholder();
+
     unsigned white_ = 0;
+    unsigned placeholder_ = 0;
     std::map<std::string, unsigned> byFile_;
 };
 

@@ -117,7 +117,8 @@ void UiPainter::paint(const std::vector<screen::UiItem>& items, double screenWid
             const double fill = image->fillAmount();
             ImVec2 max = box.max;
             max.x = box.min.x + static_cast<float>((box.max.x - box.min.x) * fill);
-            const bool textured = image->texture && !image->texture->file.empty() && !image->texture->color;
+            const bool textured = image->texture && (image->texture->placeholder ||
+                                                     (!image->texture->file.empty() && !image->texture->color));
             Color tint = image->color;
             if (image->texture && image->texture->color) tint = {tint.r * image->texture->color->r, tint.g * image->texture->color->g,
                                                                  tint.b * image->texture->color->b, tint.a * image->texture->color->a};

@@ -150,8 +150,7 @@ screen::Pixels WindowFrontEnd::capture()
 
 void WindowFrontEnd::screenshot(const std::filesystem::path& file)
 {
-    if (!render::writePng(file, capture()))
-        throw std::runtime_error(fmt::format("cannot write the screenshot '{}'", file.string()));
+    render::writePng(file, capture());
 }
 
 void WindowFrontEnd::flushMove()

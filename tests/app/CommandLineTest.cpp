@@ -93,6 +93,8 @@ TEST(CommandLine, BadValuesGiveOneLineAndExitTwo)
         {{"--frames", "0"}, "busway: --frames: '0' is out of range (1 to 5184000)"},
         {{"--frames", "5184001"}, "busway: --frames: '5184001' is out of range (1 to 5184000)"},
         {{"--clock", "2201-01-01 00:00:00"}, "busway: --clock: '2201-01-01 00:00:00' is outside the years 1900 to 2200"},
+        {{"--clock", "2262-04-12 00:00:00"}, "busway: --clock: '2262-04-12 00:00:00' is outside the years 1900 to 2200"},
+        {{"--clock", "9999-12-31 23:59:59"}, "busway: --clock: '9999-12-31 23:59:59' is outside the years 1900 to 2200"},
         {{"--frames", "ten"}, "busway: --frames: 'ten' is not a whole number of frames"},
         {{"--save-dir", ""}, "busway: --save-dir: the directory name is empty"},
         {{"--bogus"}, "busway: unknown option '--bogus'"},

@@ -8,6 +8,7 @@
 #include "effects/OrbitCamera.h"
 #include "minibus/MiniBusPlayer.h"
 #include "platform/vehicle/ControlScheme.h"
+#include "platform/store/PreferenceStore.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,30 @@ TEST(GameSession, ANewSessionStartsWithTheProcessWideStateOfAFreshProcess)
     EXPECT_FALSE(Mini_Bus_Player::mat[4]);
     EXPECT_NE(AdsManager::instance, &fake) << "the first scene's own manager, not the one left behind";
     Log::get().setEcho(true);
+}
+
+// Two copies on one save would each keep the whole store in memory and the
+// last writer would win: the second is refused with one line naming the folder.
+TEST(GameSession, ASecondCopyOnTheSameSaveFolderIsRefused)
+{
+    TempDir dir;
+    const fs::path saves = dir / "saves";
+    const auto run = [&] {
+        return runBuswayWith({"--headless", "--frames", "2", "--save-dir", saves.string(), "--content",
+                              BUSWAY_SOURCE_DIR "/content"},
+                             testDefaults(saves));
+    };
+    {
+        const auto first = PreferenceStore::open(saves);
+        first->setInt("Total_Cash", 2500);
+        const RunResult r = run();
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "busway: --save-dir: save directory '" + saves.string() +
+                             "' is in use by another copy of the game; close it first or choose another folder\n");
+        EXPECT_EQ(r.out, "");
+    }
+    const RunResult again = run();
+    EXPECT_EQ(again.code, 0) << "free again once the first copy has closed: " << again.err;
 }
 
 }  // namespace

@@ -101,6 +101,12 @@ TEST(ScenarioParse, SyntaxErrorsNameTheLineAndTheProblem)
         {"drive fast", "drive: expected 'until', found 'fast'"},
         {"drive until", "drive: missing a condition"},
         {"ad skip", "ad: expected 'watch' or 'close', found 'skip'"},
+        {"screen 16384 16384", "screen: a screen of 16384x16384 pixels is not from 160x120 to 7680x4320"},
+        {"screen 7681 1080", "screen: a screen of 7681x1080 pixels is not from 160x120 to 7680x4320"},
+        {"screen 159 120", "screen: a screen of 159x120 pixels is not from 160x120 to 7680x4320"},
+        {"screen 3e9 1080", "screen: expected the screen's width in pixels as a whole number, found '3e9'"},
+        {"screen 1920 1080.5", "screen: expected the screen's height in pixels as a whole number, found '1080.5'"},
+        {"screen 1920", "screen: missing the screen's height in pixels"},
     };
     for (const auto& [line, message] : cases)
         EXPECT_EQ(parseError("wait 1\n" + line + "\n"), "scenario failed at line 2: " + message) << line;
@@ -131,15 +137,34 @@ TEST(ScenarioParse, RegistryTakesNewWords)
     EXPECT_EQ(parseError("honk 3\n"), "scenario failed at line 1: unknown command 'honk'");
 }
 
+// A script that cannot be understood is unusable: exit 2 with one line on
+// stderr naming the file and the line, before anything runs.
 TEST(ScenarioParse, SyntaxErrorStopsTheRunBeforeItStarts)
 {
-    TempDir dir;
-    writeText(dir / "bad.scenario", "say first\nwait 1\nexpect scene\n");
-    const RunResult r = runBuswayWith({"--headless", "--script", (dir / "bad.scenario").string()},
-                                      testDefaults(dir / "saves"));
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "scenario failed at line 3: expect: missing a scene name\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "saves")) << "nothing may run before the script is understood";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"expect scene", "expect: missing a scene name"},
+        {"frobnicate", "unknown command 'frobnicate'"},
+        {"say \"open", "a text in quotes is not closed"},
+        {"wait -1", "wait: expected a time in seconds from 0 to 86400, found '-1'"},
+        {std::string("say \"a\0b\"", 9), "byte 0x00 at column 7 is a control character"},
+        {"say \"\x1b[2J\"", "byte 0x1b at column 6 is a control character"},
+        {"say \"caf\xc3\"", "byte 0xc3 at column 9 is not UTF-8 text"},
+        {"say \"\xc0\xafx\"", "byte 0xc0 at column 6 is not UTF-8 text"},
+        {"say \"\xed\xa0\x80\"", "byte 0xed at column 6 is not UTF-8 text"},
+    };
+    for (const auto& [bad, message] : cases) {
+        SCOPED_TRACE(message);
+        TempDir dir;
+        const fs::path script = dir / "bad.scenario";
+        writeText(script, "say first\nwait 1\n" + bad + "\n");
+        const RunResult r = runBuswayWith({"--headless", "--script", script.string()}, testDefaults(dir / "saves"));
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "busway: --script: " + script.string() + ": line 3: " + message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "saves")) << "nothing may run before the script is understood";
+    }
+    // Text in UTF-8 is fine.
+    EXPECT_EQ(parseError("say \"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x8c\"\n"), "parsed");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The scenario driver playing small scripts against the fixture scenes
 // (tests/app/fixtures), in-process.
 #include "AppTestSupport.h"
+#include "app/GameSession.h"
+#include "app/Scenario.h"
 #include "platform/runtime/World.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/Application.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/UiTypes.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <stdexcept>
 
@@ -319,6 +322,42 @@ say done
     EXPECT_EQ(first.out, second.out);
     EXPECT_EQ(lines(first.err), lines(second.err));
     EXPECT_GE(lines(first.err).size(), 5u) << first.err;
+}
+
+// `pref` checks what is saved: a value whose commit the save file refused
+// (another process holds its write lock here, as a full disk would refuse
+// it) lives in memory only and fails the check, though the game reads it.
+TEST_F(ScenarioRun, PrefChecksWhatReachedTheSaveFile)
+{
+    static sqlite3* locker = nullptr;
+    ScenarioRegistry& r = ScenarioRegistry::global();
+    r.addCommand("test-lock-save", [](TokenCursor&, const ScenarioRegistry&) -> Action {
+        return [](ScenarioContext& c) {
+            sqlite3_open(c.session().store().file().c_str(), &locker);
+            sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        };
+    });
+    r.addCommand("test-unlock-save", [](TokenCursor&, const ScenarioRegistry&) -> Action {
+        return [](ScenarioContext&) {
+            sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(locker);
+            locker = nullptr;
+        };
+    });
+    const std::string start = "call Probe.Add\nexpect pref Clicks 1\nwait 0.1\nexpect pref Clicks 1\ntest-lock-save\n"
+                              "call Probe.Add\nexpect pref Clicks 2\nwait 0.1\n";
+    EXPECT_EQ(failureOf(start + "expect pref Clicks 2\n"),
+              "scenario failed at line 9: expected pref 'Clicks' to be 2, found 2 in memory only: the save file "
+              "refused it, so it is not saved");
+    sqlite3_close_v2(locker);
+    locker = nullptr;
+    fs::remove_all(saves());
+    // What the file holds is not 2; frames alone do not retry the write (a flush does).
+    EXPECT_EQ(failureOf(start + "test-unlock-save\nwait 0.1\nexpect not pref Clicks 2\nexpect pref Clicks 2\n"),
+              "scenario failed at line 12: expected pref 'Clicks' to be 2, found 2 in memory only: the save file "
+              "refused it, so it is not saved");
+    if (locker != nullptr) sqlite3_close_v2(locker);
+    locker = nullptr;
 }
 
 TEST_F(ScenarioRun, RunWithoutScriptStopsAtTheFrameCapOrWhenTheGameQuits)

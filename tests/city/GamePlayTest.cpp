@@ -4,6 +4,8 @@
 
 #include "platform/vehicle/ControlScheme.h"
 
+#include <cctype>
+
 namespace bw::test {
 namespace {
 
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(City, CityIntro, ::testing::Values(
     IntroCase{1, "Level02", false},
     IntroCase{2, "Level03", false},
     IntroCase{3, "Level04", true},
-    IntroCase{4, "Level05", false}));
+    IntroCase{4, "Level05", false}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level + 1); });
 
 struct ChaseCameraCase {
     int bus;
@@ -83,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(City, CityChaseCamera, ::testing::Values(
     ChaseCameraCase{1, false, true, 24.5, 7.5, 5, DriveCamera().minFieldOfView},
     // Bus 2 keeps the rig's own values.
     ChaseCameraCase{2, false, false, DriveCamera().chaseDistance, DriveCamera().chaseHeight, DriveCamera().chasePitch,
-                    DriveCamera().minFieldOfView}));
+                    DriveCamera().minFieldOfView}),
+    [](const auto& info) { return "Bus" + std::to_string(info.param.bus); });
 
 TEST_F(City, SetUpStopsSilentlyAtAMissingLevel)
 {
@@ -148,11 +152,13 @@ TEST_P(CityLeavePause, LeavingThePauseBeforeItFreezesKeepsTheGameRunning)
     }
 }
 
+const char* const kLeavePauseNames[] = {"Resume", "Restart", "Home", "NextLevel"};
 INSTANTIATE_TEST_SUITE_P(City, CityLeavePause, ::testing::Values(
     LeavePauseCase{&GamePlay::Game_Resume, nullptr, 0},
     LeavePauseCase{&GamePlay::Restart, "GamePlay", 0},
     LeavePauseCase{&GamePlay::Home_MainMenu_btn, "MainMenu", 0},
-    LeavePauseCase{&GamePlay::Next_Level, "GamePlay", 1}));
+    LeavePauseCase{&GamePlay::Next_Level, "GamePlay", 1}),
+    [](const auto& info) { return std::string(kLeavePauseNames[info.index]); });
 
 // A resume before the cover came down takes it down: the pending pause that
 // would have hidden it is stopped.
@@ -237,7 +243,13 @@ INSTANTIATE_TEST_SUITE_P(City, CityTransition, ::testing::Values(
     TransitionCase{"Restart", &GamePlay::Restart, 2, 5, "GamePlay", 2},
     TransitionCase{"Home", &GamePlay::Home_MainMenu_btn, 2, 5, "MainMenu", 2},
     TransitionCase{"Next", &GamePlay::Next_Level, 0, 6, "GamePlay", 1},
-    TransitionCase{"Next from level 3", &GamePlay::Next_Level, 3, 6, "GamePlay", 4}));
+    TransitionCase{"Next from level 3", &GamePlay::Next_Level, 3, 6, "GamePlay", 4}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 TEST_F(City, NextLevelAfterTheLastLevelOpensTheSecondModeAndReturnsToTheMenu)
 {

@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(City, CityPowerVolume, ::testing::Values(
     PowerVolumeCase{"Decrease_Torque", 650, 50, 0.05, false},
     PowerVolumeCase{"Decrease_Torque2", 200, 100, 1, false},
     PowerVolumeCase{"Torque1000", 650, 80, 1, true},
-    PowerVolumeCase{"Torque800", 650, 80, 1, true}));
+    PowerVolumeCase{"Torque800", 650, 80, 1, true}),
+    [](const auto& info) { return std::string(info.param.tag); });
 
 TEST_F(City, CheckpointStaysPassedAndUnknownTagsDoNothing)
 {
@@ -291,7 +292,11 @@ TEST_P(CityRoute, EveryLevelPlaysThroughToTheRewardWithEachBus)
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(City, CityRoute, ::testing::Combine(::testing::ValuesIn(kRoutes), ::testing::Range(0, 3)));
+INSTANTIATE_TEST_SUITE_P(City, CityRoute, ::testing::Combine(::testing::ValuesIn(kRoutes), ::testing::Range(0, 3)),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param).level + 1) + "_Bus" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(City, ReplayingAFinishedLevelPaysAgain)
 {
@@ -326,7 +331,8 @@ TEST_P(CityLevelThreeDropOff, LevelThreeDropOffTakesLongerWithTheFirstBus)
 }
 
 INSTANTIATE_TEST_SUITE_P(City, CityLevelThreeDropOff,
-                         ::testing::Values(std::pair{1, 19.5}, std::pair{0, 22.0}, std::pair{2, 19.5}));
+                         ::testing::Values(std::pair{1, 19.5}, std::pair{0, 22.0}, std::pair{2, 19.5}),
+                         [](const auto& info) { return "Bus" + std::to_string(info.param.first); });
 
 TEST_F(City, MiddleStopOfTheRainLevelHoldsTheBusKinematicForSeventeenSeconds)
 {

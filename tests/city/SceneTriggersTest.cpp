@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(City, CityBoarding, ::testing::Values(
     BoardingCase{1, "Peoples_in_Bus_2", "Peoples_in_Bus_3", &GamePlay::Bus_Sitting2},
     BoardingCase{2, "Peoples_in_Bus_3", "Peoples_in_Bus", &GamePlay::Bus_Sitting3},
     BoardingCase{3, "Peoples_in_Bus_4", "Peoples_in_Bus_5", &GamePlay::Bus_Sitting4},
-    BoardingCase{4, "Peoples_in_Bus_5", "Peoples_in_Bus_4", &GamePlay::Bus_Sitting5}));
+    BoardingCase{4, "Peoples_in_Bus_5", "Peoples_in_Bus_4", &GamePlay::Bus_Sitting5}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level + 1); });
 
 TEST_F(City, SecondBusFillsItsOwnSeatsAndAWalkerBeyondTheLastSeatIsOnlyHidden)
 {

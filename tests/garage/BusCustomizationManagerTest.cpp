@@ -44,7 +44,7 @@ TEST_F(Records, NothingStoredKeepsThePaintAndLooksUpTheDefaultNameForTheRest)
     EXPECT_EQ(drawnWith(m, 1), shared_);
 }
 
-TEST_F(Records, StoredNamesGoOnTheBusAndANameLeavingTheContentFolderLoadsNothing)
+TEST_F(Records, StoredNamesGoOnTheBusAndANameLeavingTheContentFolderIsAPlaceholder)
 {
     BusCustomizationManager& m = start();
     m.SaveBusCustomization(1, "paint", "Bus02_Body_2");
@@ -57,7 +57,8 @@ TEST_F(Records, StoredNamesGoOnTheBusAndANameLeavingTheContentFolderLoadsNothing
     const MaterialRef own = drawnWith(m, 1);
     EXPECT_EQ(textureIn(own), "Bus02_Body_2");
     EXPECT_EQ(textureIn(own, "_FlagTex"), "Flag_1");
-    EXPECT_EQ(textureIn(own, "_PatternTex"), "");
+    ASSERT_NE(own->texture("_PatternTex"), nullptr);
+    EXPECT_TRUE(own->texture("_PatternTex")->placeholder) << "drawn as a placeholder, not its file";
     EXPECT_EQ(textureIn(own, "_NumberPlateTex"), "Plate_2");
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find("refused"), std::string::npos) << errors()[0];

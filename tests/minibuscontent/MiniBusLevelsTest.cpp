@@ -11,6 +11,7 @@
 #include "minibus/MiniBusPlayer.h"
 #include "minibus/MiniPlayerDestroy.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/ContentCheck.h"
 #include "platform/scene/ResolvePath.h"
 #include "platform/store/PrefKey.h"
@@ -95,7 +96,10 @@ protected:
                 met.push_back(n);
                 answer(n);
             } else {
+                // The third level's middle stop holds the bus with drag 5 until its Ok hands it back.
+                EXPECT_EQ(gp->MiniPlayer->getComponent<Rigidbody>()->drag, 5);
                 EXPECT_TRUE(press("Canvas/Instructions2/Ok"));
+                EXPECT_EQ(gp->MiniPlayer->getComponent<Rigidbody>()->drag, 0) << "the Ok lets the bus drive on";
             }
         }
         return met;

@@ -26,6 +26,33 @@ TEST_F(RigidbodyTest, DragDividesVelocityEveryStep)
     }
 }
 
+// While a full-screen ad holds the frames the world stands still, bodies too:
+// none moves during the hold, and the frame after it moves them one step,
+// never a catch-up of the seconds the ad was up.
+TEST_F(RigidbodyTest, BodiesStandStillWhileAFullScreenAdHoldsTheFrames)
+{
+    ObjRef o = w.createObject("Bus");
+    o->setPosition({0, 10, 0});
+    auto& rb = o->addComponent<Rigidbody>();
+    box(o, {2, 2, 2});
+    rb.setVelocity({4, 0, 0});
+    steps(10);
+    const Vec3 position = o->position(), velocity = rb.velocity();
+    ASSERT_GT(position.x, 0.5);
+
+    bool held = true;
+    w.setFrameHold([&] { return held; });
+    steps(300);  // six seconds of an ad
+    EXPECT_EQ(w.heldTicks(), 300u);
+    EXPECT_EQ(o->position(), position);
+    EXPECT_EQ(rb.velocity(), velocity);
+
+    held = false;
+    steps(1);
+    EXPECT_NEAR(o->position().x, position.x + velocity.x / 50, 1e-6) << "one step after the hold, not six seconds";
+    EXPECT_LT(o->position().y, position.y) << "and gravity runs again";
+}
+
 TEST_F(RigidbodyTest, FallsOntoTheGroundAndRests)
 {
     ground();

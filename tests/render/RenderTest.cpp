@@ -10,8 +10,11 @@
 #include "platform/services/RenderSettings.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Image.h"
 
 #include <SDL.h>
+#include <sqlite3.h>
+#include <gmock/gmock.h>
 
 namespace bw::test {
 namespace {
@@ -108,6 +111,53 @@ TEST_F(BoardDrawn, TexturesShowOnImagesAndMaterials)
     });
     EXPECT_GT(reddish, 300);  // the red box is reddish too
     EXPECT_GT(bluish, 200);
+}
+
+// A texture that could not be loaded shows as magenta and black squares, so
+// the fault is seen where it is.
+TEST_F(BoardDrawn, APlaceholderTextureIsDrawnAsAChecker)
+{
+    auto standIn = std::make_shared<Texture>();
+    standIn->name = "Broken";
+    standIn->width = standIn->height = 64;
+    standIn->placeholder = true;
+    ASSERT_TRUE(session_->world().findByPath("Canvas/Picture"));
+    session_->world().findByPath("Canvas/Picture")->getComponent<Image>()->texture = standIn;
+    const screen::Pixels p = capture();
+    const UiRect picture = rectOf("Canvas/Picture");
+    const UiRect inside{picture.x + 4, picture.y + 4, picture.width - 8, picture.height - 8};
+    const double magenta = fractionNear(p, inside, {255, 0, 255}, 40), black = fractionNear(p, inside, {0, 0, 0}, 40);
+    EXPECT_GT(magenta, 0.3);
+    EXPECT_GT(black, 0.3);
+    EXPECT_GT(magenta + black, 0.9);
+}
+
+// The first commit the save file refuses is shown to the player, once, at
+// the top of the screen; the game goes on and retries.
+TEST_F(BoardDrawn, ARefusedSaveIsShownOnScreenOnce)
+{
+    const UiRect top{kWidth / 2.0 - 200, kHeight - 70, 400, 40};
+    const Rgb notice{153, 13, 13};
+    EXPECT_LT(fractionNear(capture(), top, notice, 30), 0.05);
+
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(session_->store().file().c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    session_->store().setInt("Total_Cash", 500);
+    session_->step();
+    capture();  // the notice sizes itself to its text in its first frame and shows from the next
+    EXPECT_GT(fractionNear(capture(), top, notice, 30), 0.3) << "the notice is up";
+    for (int i = 0; i < 60 * 9; ++i) session_->step();
+    EXPECT_LT(fractionNear(capture(), top, notice, 30), 0.05) << "and gone after some seconds";
+    session_->store().setInt("Total_Cash", 700);
+    session_->step();
+    EXPECT_LT(fractionNear(capture(), top, notice, 30), 0.05) << "told once";
+    std::size_t told = 0;
+    for (const LogLine& l : Log::get().lines()) told += l.text.find("Progress cannot be saved") != std::string::npos;
+    EXPECT_EQ(told, 1u);
+    EXPECT_EQ(session_->store().getInt("Total_Cash"), 700) << "the game keeps the progress meanwhile";
+    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(locker);
 }
 
 TEST_F(BoardDrawn, ShadowsFollowTheSunsSetting)
@@ -213,6 +263,39 @@ TEST(WindowedRun, WithoutADisplayTheWindowIsDrawnOffscreen)
     const int w = be(16), h = be(20);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 360);
+}
+
+// A screenshot that is not written whole fails the run, naming the file
+// and the reason; a folder that is not there is refused before the run.
+TEST(WindowedRun, AScreenshotIsWrittenWholeOrTheRunFails)
+{
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    TempDir dir;
+    const auto shoot = [&](const std::string& file, const std::string& saves) {
+        return runBuswayWith({"--frames", "3", "--window", "320x180", "--screenshot", file, "--content",
+                              BUSWAY_SOURCE_DIR "/tests/render/fixtures"},
+                             testDefaults(dir.path() / saves));
+    };
+    RunResult r = shoot("/dev/full", "saves1");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, ::testing::HasSubstr("busway: --screenshot: cannot write the screenshot '/dev/full': is not a "
+                                            "regular file\n"));
+
+    const std::string missing = (dir.path() / "no-such-folder" / "shot.png").string();
+    r = shoot(missing, "saves");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "busway: --screenshot: the folder '" + (dir.path() / "no-such-folder").string() + "' for '" +
+                         missing + "' does not exist\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "saves")) << "refused before the run";
+
+    // The scenario's screenshot command fails its step the same way.
+    writeText(dir.path() / "shot.scenario", "wait 0.1\nscreenshot /dev/full\n");
+    r = runBuswayWith({"--headless", "--script", (dir.path() / "shot.scenario").string(), "--content",
+                       BUSWAY_SOURCE_DIR "/tests/render/fixtures"},
+                      testDefaults(dir.path() / "saves2"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.out, ::testing::HasSubstr("scenario failed at line 2: screenshot: cannot write the screenshot "
+                                            "'/dev/full': is not a regular file"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/services/MeshRenderer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -89,6 +90,25 @@ TEST_F(AssetsTest, MaterialsStartAsTheContentDescribesThem)
     EXPECT_EQ(assets.material("Plain")->mainTexture(), nullptr);
 }
 
+// materials.json is read as scenes are: a FIFO would hang the start, a folder
+// would throw from inside the stream; each is refused naming the file.
+TEST_F(AssetsTest, AMaterialsTableThatIsNoFileIsRefusedNamingIt)
+{
+    const fs::path fifo = root() / "fifo", folder = root() / "folder";
+    fs::create_directories(fifo);
+    ASSERT_EQ(::mkfifo((fifo / "materials.json").c_str(), 0644), 0);
+    fs::create_directories(folder / "materials.json");
+    for (const auto& [content, why] : {std::pair{fifo, "is not a regular file"}, {folder, "is a directory, not a file"}}) {
+        SCOPED_TRACE(why);
+        Log::get().clear();
+        Assets assets(content);
+        const auto errors = lines(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], (content / "materials.json").string() + ": " + why + "; materials start white");
+        EXPECT_EQ(assets.material("Paint")->color(), Color{});
+    }
+}
+
 TEST_F(AssetsTest, PathsLeavingTheContentFolderAreRefused)
 {
     struct Case {
@@ -118,15 +138,20 @@ TEST_F(AssetsTest, PathsLeavingTheContentFolderAreRefused)
         SCOPED_TRACE("path: " + c.path);
         Log::get().clear();
         const TextureRef t = assets().loadTexture(c.path);
-        EXPECT_EQ(t != nullptr, c.status == TextureStatus::Found);
+        EXPECT_EQ(t != nullptr, c.status != TextureStatus::Missing);
+        // A path that is refused or a file that cannot be read is drawn as a placeholder, named once.
+        const bool standIn = c.status == TextureStatus::Refused || c.status == TextureStatus::Unreadable;
+        EXPECT_EQ(t != nullptr && t->placeholder, standIn);
+        EXPECT_EQ(assets().loadTexture(c.path), t);
         EXPECT_EQ(assets().findTexture(c.path).status, c.status);
         const std::size_t errors = lines(LogLevel::Error).size(), infos = lines(LogLevel::Info).size();
         switch (c.status) {
         case TextureStatus::Found: EXPECT_EQ(errors + infos, 0u); break;
-        case TextureStatus::Missing: EXPECT_EQ(infos, 1u); EXPECT_EQ(errors, 0u); break;
+        case TextureStatus::Missing: EXPECT_EQ(infos, 2u); EXPECT_EQ(errors, 0u); break;
         case TextureStatus::Refused:
             ASSERT_EQ(errors, 1u);
             EXPECT_NE(lines(LogLevel::Error)[0].find("is refused"), std::string::npos);
+            EXPECT_NE(lines(LogLevel::Error)[0].find("drawn as a placeholder"), std::string::npos);
             break;
         case TextureStatus::Unreadable: EXPECT_EQ(errors, 1u); break;
         }
@@ -191,7 +216,7 @@ TEST_F(AssetsTest, MaterialsAreSharedByEveryRendererThatUsesThem)
     EXPECT_EQ(assets().material(""), nullptr);
 }
 
-TEST_F(AssetsTest, SceneTextureFieldsRefuseEscapesAndTolerateMissingArt)
+TEST_F(AssetsTest, SceneTextureFieldsStandInForBadArtAndTolerateMissingArt)
 {
     struct NoRefs : LoadContext {
         ObjRef resolveObject(const json&) override { return {}; }
@@ -201,13 +226,23 @@ TEST_F(AssetsTest, SceneTextureFieldsRefuseEscapesAndTolerateMissingArt)
     ASSERT_TRUE(t);
     EXPECT_EQ(std::get<std::string>(FieldTraits<TextureRef>::get(t)), "Textures/Road");
 
-    try {
-        FieldTraits<TextureRef>::read(t, json("../secret"), ctx);
-        FAIL() << "an escaping path is a scene error";
-    } catch (const BindError& e) {
-        EXPECT_NE(std::string(e.what()).find("texture path '../secret' is refused"), std::string::npos) << e.what();
+    // A refused path or an unreadable file never takes the scene down: the
+    // field holds a placeholder, and the fault is named once, with its file.
+    for (const char* bad : {"../secret", "Textures/Broken"}) {
+        SCOPED_TRACE(bad);
+        Log::get().clear();
+        FieldTraits<TextureRef>::read(t, json(bad), ctx);
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->placeholder);
+        FieldTraits<TextureRef>::read(t, json(bad), ctx);
+        ASSERT_EQ(lines(LogLevel::Error).size(), 1u);
+        EXPECT_EQ(lines(LogLevel::Error)[0].find(bad == std::string("../secret")
+                                                     ? "Assets: texture path '../secret' is refused"
+                                                     : "Assets: texture 'Textures/Broken': 'Textures/Broken.png' is unreadable"),
+                  0u)
+            << lines(LogLevel::Error)[0];
     }
-    EXPECT_EQ(Log::get().lines().size(), 0u) << "the loader reports the error, once";
+    Log::get().clear();
 
     FieldTraits<TextureRef>::read(t, json("Textures/NotPaintedYet"), ctx);
     EXPECT_EQ(t, nullptr);

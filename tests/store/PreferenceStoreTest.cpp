@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <functional>
 
 namespace bw {
@@ -340,8 +342,9 @@ TEST_F(PreferenceStoreTest, UsableFilesAreKept)
         PreferenceStore::open(caseDir.path())->setInt("new", 2);
         EXPECT_EQ(PreferenceStore::open(caseDir.path())->getInt("new"), 2);
         EXPECT_EQ(log().errorCount(), 0u);
-        EXPECT_EQ(std::distance(fs::directory_iterator(caseDir.path()), fs::directory_iterator()), 1)
-            << "only prefs.sqlite3 should remain";
+        EXPECT_EQ(std::distance(fs::directory_iterator(caseDir.path()), fs::directory_iterator()), 2)
+            << "only prefs.sqlite3 and the folder's lock should remain";
+        EXPECT_TRUE(fs::exists(caseDir / "prefs.lock"));
     }
 }
 
@@ -438,6 +441,48 @@ TEST_F(PreferenceStoreTest, ReadOnlySaveThrows)
         EXPECT_THAT(e.what(), HasSubstr((dir / "b").string()));
         EXPECT_THAT(e.what(), HasSubstr("Operation not permitted"));
     }
+}
+
+// One store per save folder: a second one, here or in another process, is
+// refused naming the folder; a holder that is killed leaves no lock behind.
+TEST_F(PreferenceStoreTest, OneStorePerSaveFolder)
+{
+    {
+        auto first = PreferenceStore::open(dir.path());
+        try {
+            PreferenceStore::open(dir.path());
+            ADD_FAILURE() << "a second store opened the same folder";
+        } catch (const SaveDirError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("'" + dir.path().string() + "' is in use by another copy of the game"));
+        }
+        EXPECT_NO_THROW(PreferenceStore::open(dir / "other")) << "another folder is free";
+    }
+    EXPECT_NO_THROW(PreferenceStore::open(dir.path())) << "closing the store frees the folder";
+
+    // A child opens the store and is killed while holding it.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        auto held = PreferenceStore::open(dir.path());
+        held->setInt("Total_Cash", 500);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    EXPECT_THROW(PreferenceStore::open(dir.path()), SaveDirError) << "the child holds the folder";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto after = PreferenceStore::open(dir.path());
+    EXPECT_EQ(after->getInt("Total_Cash"), 500);
 }
 
 TEST_F(PreferenceStoreTest, AWorldReachesTheStoreThatCommitsItsFrames)

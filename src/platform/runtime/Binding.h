@@ -259,6 +259,25 @@ public:
         return *this;
     }
 
+    // The last field (a number or a list of numbers) holds no negative value:
+    // a scene that gives one is refused at load, naming the entry.
+    Binder& nonNegative()
+    {
+        FieldBinding& f = lastField();
+        f.read = [read = std::move(f.read)](Component* c, const json& j, LoadContext& ctx) {
+            const auto check = [](const json& v, const std::string& where) {
+                if (v.is_number() && v.get<double>() < 0)
+                    throw BindError(where + "is " + v.dump() + "; it must not be negative");
+            };
+            if (j.is_array())
+                for (std::size_t i = 0; i < j.size(); ++i) check(j[i], "[" + std::to_string(i) + "] ");
+            else
+                check(j, "");
+            read(c, j, ctx);
+        };
+        return *this;
+    }
+
     ComponentType& type() { return type_; }
 
 private:

@@ -2,6 +2,8 @@
 // reports.
 #include "platform/sdk/SimAnalyticsSdk.h"
 
+#include "platform/runtime/Log.h"
+#include "platform/runtime/TextFile.h"
 #include "platform/runtime/World.h"
 
 #include <cxxabi.h>
@@ -81,8 +83,14 @@ void SimAnalyticsSdk::logEvent(std::string_view name)
     std::lock_guard lock(fileMutex_);
     std::error_code ec;
     std::filesystem::create_directories(saveDir_, ec);
-    std::ofstream out(eventsFile(saveDir_), std::ios::app);
-    if (out) out << line.dump() << '\n';
+    try {
+        appendToRegularFile(eventsFile(saveDir_), line.dump() + '\n');
+        refusalLogged_ = false;
+    } catch (const FileWriteError& e) {
+        // Once until a write succeeds again: events come often.
+        if (!refusalLogged_) log().errorf("Analytics: cannot record events: {}", e.what());
+        refusalLogged_ = true;
+    }
 }
 
 void SimAnalyticsSdk::setReportUncaughtExceptionsAsFatal(bool report)

@@ -50,6 +50,7 @@ private:
     bool reporting_ = false;      // main thread only
 
     std::mutex fileMutex_;
+    bool refusalLogged_ = false;  // the events file was refused; logged once until a write succeeds (under fileMutex_)
     SimWorker worker_;
 };
 

@@ -2,20 +2,31 @@
 // player's reply.
 #include "platform/sdk/SimConsentSdk.h"
 
+#include "platform/runtime/Log.h"
+#include "platform/runtime/TextFile.h"
 #include "platform/runtime/World.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace bw::sdk {
 
 namespace {
+// The stored answer is a few bytes; anything far larger is not one.
+constexpr std::size_t kMaxConsentBytes = 64u << 10;
+
 SimConsentSdk::Stored readStored(const std::filesystem::path& file)
 {
-    std::ifstream in(file);
-    if (!in) return SimConsentSdk::Stored::None;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return SimConsentSdk::Stored::None;
+    std::string text;
+    try {
+        text = readRegularFile(file, kMaxConsentBytes);
+    } catch (const FileReadError& e) {
+        log().errorf("Consent: {}; asking again", e.what());
+        return SimConsentSdk::Stored::None;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_object() && j.contains("consent") && j["consent"].is_string()) {
         const std::string v = j["consent"].get<std::string>();
         if (v == "granted") return SimConsentSdk::Stored::Granted;
@@ -92,9 +103,11 @@ void SimConsentSdk::store(Stored consent)
     }
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::trunc);
-    // A file that cannot be written keeps the answer for this run only.
-    if (out) out << nlohmann::json{{"consent", consent == Stored::Granted ? "granted" : "denied"}}.dump() << '\n';
+    try {
+        writeFileReplacing(file_, nlohmann::json{{"consent", consent == Stored::Granted ? "granted" : "denied"}}.dump() + '\n');
+    } catch (const FileWriteError& e) {
+        log().errorf("Consent: cannot save the answer: {}; it holds for this run only", e.what());
+    }
 }
 
 bool SimConsentSdk::canRequestAds() const

@@ -3,6 +3,7 @@
 
 #include "platform/services/ServiceLookup.h"
 #include "platform/services/TextureFile.h"
+#include "platform/runtime/TextFile.h"
 
 #include <algorithm>
 #include <fstream>
@@ -77,8 +78,16 @@ void Assets::readLooks()
     const fs::path file = contentDir_ / "materials.json";
     std::error_code ec;
     if (!fs::exists(file, ec)) return;
-    std::ifstream in(file, std::ios::binary);
-    const json j = json::parse(in, nullptr, false);
+    // The shipped table is a few kilobytes.
+    constexpr std::size_t kMaxBytes = 4u << 20;
+    std::string text;
+    try {
+        text = readRegularFile(file, kMaxBytes);
+    } catch (const FileReadError& e) {
+        log().errorf("{}; materials start white", e.what());
+        return;
+    }
+    const json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         log().errorf("{}: not a JSON object of materials; materials start white", file.string());
         return;
@@ -193,9 +202,21 @@ TextureRef Assets::loadTexture(std::string_view resourcePath)
     case TextureStatus::Found: return found.texture;
     case TextureStatus::Missing: log().info("Assets: " + found.problem); break;
     case TextureStatus::Refused:
-    case TextureStatus::Unreadable: log().error("Assets: " + found.problem); break;
+    case TextureStatus::Unreadable: return placeholderFor(resourcePath, found.problem);
     }
     return nullptr;
+}
+
+TextureRef Assets::placeholderFor(std::string_view resourcePath, const std::string& problem)
+{
+    if (const auto it = placeholders_.find(resourcePath); it != placeholders_.end()) return it->second;
+    log().errorf("Assets: {}; drawn as a placeholder", problem);
+    auto texture = std::make_shared<Texture>();
+    texture->name = fs::path(resourcePath).stem().string();
+    texture->resourcePath = std::string(resourcePath);
+    texture->width = texture->height = 64;
+    texture->placeholder = true;
+    return placeholders_.emplace(std::string(resourcePath), std::move(texture)).first->second;
 }
 
 Assets& assets()
@@ -233,16 +254,7 @@ void FieldTraits<TextureRef>::read(TextureRef& out, const json& j, LoadContext&)
         return;
     }
     if (!j.is_string()) throwFieldType("a texture path", j);
-    TextureLookup found = assetsForField().findTexture(j.get_ref<const std::string&>());
-    switch (found.status) {
-    case TextureStatus::Found: out = std::move(found.texture); return;
-    case TextureStatus::Missing:
-        log().info("Assets: " + found.problem);
-        out = nullptr;
-        return;
-    case TextureStatus::Refused:
-    case TextureStatus::Unreadable: throw BindError(found.problem);
-    }
+    out = assetsForField().loadTexture(j.get_ref<const std::string&>());
 }
 
 }  // namespace bw

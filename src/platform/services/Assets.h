@@ -23,6 +23,9 @@ struct Texture {
     int width = 0;
     int height = 0;
     std::optional<Color> color;  // set when the texture is one flat colour
+    // Stands in for a file that could not be loaded: drawn as a checker
+    // pattern so the fault shows, while the scene goes on.
+    bool placeholder = false;
 };
 using TextureRef = std::shared_ptr<const Texture>;
 
@@ -78,7 +81,9 @@ public:
     // the first of Road.png, Road.jpg, Road.jpeg or Road.json (a description:
     // {"width": 4, "height": 4, "color": "#808080"}). Loaded once, then shared.
     // A path leaving the content folder (absolute, "..", a symlink pointing
-    // out) is refused with one error; a missing file logs one info line; both give null.
+    // out) or a file that cannot be read gives the placeholder for that path,
+    // with one error naming the file the first time; a missing file logs one
+    // info line and gives null.
     TextureRef loadTexture(std::string_view resourcePath);
     // The same without logging, saying what went wrong.
     TextureLookup findTexture(std::string_view resourcePath);
@@ -90,12 +95,15 @@ private:
     };
     // Reads materials.json; a fault is one error line naming the file and entry.
     void readLooks();
+    // The placeholder for a path that was refused or unreadable; the problem is logged once per path.
+    TextureRef placeholderFor(std::string_view resourcePath, const std::string& problem);
 
     const std::filesystem::path contentDir_;
     std::map<std::string, MaterialLook, std::less<>> looks_;
     std::map<std::string, MaterialRef, std::less<>> materials_;
     std::map<std::string, TextureRef, std::less<>> textures_;  // by normalised resource path
     std::map<std::filesystem::path, TextureRef> byFile_;       // one texture per file, however it was named
+    std::map<std::string, TextureRef, std::less<>> placeholders_;  // by the path as written
 };
 
 Assets& assets();
@@ -110,7 +118,7 @@ struct FieldTraits<MaterialRef> {
 
 // A missing texture file leaves the field null with one info line (nothing
 // is drawn yet, so a scene may name art not made yet); a refused or
-// unreadable one is a BindError.
+// unreadable one gives the placeholder with one error, and the scene loads.
 template <>
 struct FieldTraits<TextureRef> {
     static std::string kind() { return "texture"; }

@@ -95,6 +95,9 @@ std::optional<WallClock::TimePoint> WallClock::parseLocal(std::string_view text)
     if (year < 1970 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
+    // The clock counts nanoseconds in 64 bits, which run out in 2262: later
+    // years would overflow inside from_time_t.
+    if (year > kLatestYear) return std::nullopt;
     std::tm local{};
     local.tm_year = year - 1900;
     local.tm_mon = month - 1;

@@ -43,7 +43,8 @@ public:
     static std::optional<Fields> readFields(std::string_view text);
 
     // "YYYY-MM-DD HH:MM:SS" as a local time, strictly: every digit present,
-    // a real calendar date, hour 0-23, minute and second 0-59. Null when not.
+    // a real calendar date from 1970 to kLatestYear, hour 0-23, minute and
+    // second 0-59. Null when not.
     static std::optional<TimePoint> parseLocal(std::string_view text);
     // The same layout back, in local time.
     static std::string formatLocal(TimePoint t);

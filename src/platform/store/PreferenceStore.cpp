@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,9 @@ public:
 };
 
 constexpr const char* kFileName = "prefs.sqlite3";
+// Held with flock while a store is open: one game per save folder. The kernel
+// drops the lock when its holder exits, however it ends.
+constexpr const char* kLockName = "prefs.lock";
 // A write waits at most this long for another process (a debugging shell)
 // holding the file's write lock, then fails and is retried on flush.
 constexpr int kBusyTimeoutMs = 100;
@@ -142,6 +146,28 @@ void prepareDirectory(const fs::path& dir)
     ::unlink(probe.c_str());
 }
 
+// The save folder's lock, or SaveDirError naming the folder when another
+// store (another copy of the game) holds it.
+int lockDirectory(const fs::path& dir)
+{
+    const fs::path file = dir / kLockName;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) throw SaveDirError(fmt::format("cannot lock save directory '{}': {}", dir.string(), osReason(errno)));
+    int rc;
+    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK)
+            throw SaveDirError(fmt::format(
+                "save directory '{}' is in use by another copy of the game; close it first or choose another folder",
+                dir.string()));
+        throw SaveDirError(fmt::format("cannot lock save directory '{}': {}", dir.string(), osReason(err)));
+    }
+    return fd;
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {}
@@ -152,12 +178,15 @@ PreferenceStore::~PreferenceStore()
     commitPending();
     // Closing the last connection checkpoints the log into the main file.
     closeDatabase();
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& saveDir)
 {
     prepareDirectory(saveDir);
+    const int lock = lockDirectory(saveDir);
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(saveDir / kFileName));
+    store->lockFd_ = lock;
     const std::string file = store->file_.string();
     std::error_code ec;
     const bool existed = fs::exists(store->file_, ec);
@@ -383,6 +412,12 @@ void PreferenceStore::wrongKind(const std::string& key, const Entry& entry, cons
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+bool PreferenceStore::refused(std::string_view key) const
+{
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.unsaved;
+}
 
 const PreferenceStore::Value* PreferenceStore::find(std::string_view key) const
 {

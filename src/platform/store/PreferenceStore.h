@@ -36,6 +36,8 @@ public:
 
     // Opens or creates saveDir/prefs.sqlite3, creating saveDir and its parents.
     // A file that is not a usable database is moved aside and the store starts empty.
+    // The store holds saveDir's lock while it is open: a second store on the
+    // same folder, in this process or another, is a SaveDirError.
     static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& saveDir);
 
     ~PreferenceStore();
@@ -70,6 +72,11 @@ public:
     void commitAtFrameEndsOf(World& world);
     // Commits the held writes now, durably when a flush was asked for.
     void commitFrame();
+
+    // Whether the key's value is held in memory only because writing it to
+    // the file was refused (it is retried by flush()); how many keys are.
+    bool refused(std::string_view key) const;
+    std::size_t refusedCount() const { return unsavedCount_; }
 
     // Every key and value, sorted by key.
     std::vector<std::pair<std::string, Value>> entries() const;
@@ -119,6 +126,7 @@ private:
     bool holding_ = false;
     bool flushAsked_ = false;
     bool dirSynced_ = false;
+    int lockFd_ = -1;  // the save folder's lock (flock), held while the store is open
 };
 
 }  // namespace bw
