@@ -92,6 +92,9 @@ public:
     // Trigger pairs overlapping after the last step.
     std::size_t triggerPairCount() const;
     std::uint64_t stepCount() const;
+    // Of those steps, the ones in which everything rested, so Bullet had
+    // nothing to simulate and was not stepped.
+    std::uint64_t restingStepCount() const;
     btDiscreteDynamicsWorld& bullet();
 
     // ---- used by the components ----

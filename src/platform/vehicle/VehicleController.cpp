@@ -222,8 +222,6 @@ void VehicleController::beforePhysicsStep(double dt)
     const DriveInput in = gatherInput(dt);
     applied_ = in;
     if (rb->isKinematic) return;
-    // A vehicle never sleeps: a sleeping body would not feel its wheels.
-    vehicle_->keepChassisAwake();
 
     const GameObject& self = gameObject();
     const Vec3 fwd = self.forward();
@@ -234,6 +232,7 @@ void VehicleController::beforePhysicsStep(double dt)
     // forwardSpeed(): the physics step has applied any velocity set on the body.)
     const double target = std::clamp(in.steer, -1.0, 1.0) * steerLimitAt(v);
     const double turn = std::max(steerSpeed, 0.0) * dt;
+    const double steeredFrom = steerAngle_;
     steerAngle_ = target > steerAngle_ ? std::min(target, steerAngle_ + turn) : std::max(target, steerAngle_ - turn);
 
     // Drive force (N, along +z, negative when reversing) and brake force (N).
@@ -256,6 +255,15 @@ void VehicleController::beforePhysicsStep(double dt)
         drive = 0;
         brake = brakeForce;
     }
+
+    // A drive force or a turn of the wheels keeps the bus awake; without
+    // them it may fall asleep at rest, and while it sleeps its wheels, held
+    // by their brakes, need no update.
+    if (drive != 0 || steerAngle_ != steeredFrom)
+        vehicle_->wakeChassis();
+    else
+        vehicle_->letChassisRest();
+    if (vehicle_->chassisAsleep()) return;
 
     // Rolling resistance works at the tyres (it never pushes the bus
     // backwards and holds it when it stands); air drag at the body.
@@ -286,8 +294,13 @@ void VehicleController::beforePhysicsStep(double dt)
 void VehicleController::onLateUpdate()
 {
     if (!vehicle_) return;
-    // Wheel models follow their wheels: spring, steering and spin.
     GameObject& self = gameObject();
+    // A sleeping bus's wheels stand where they were last placed.
+    const bool asleep = vehicle_->chassisAsleep();
+    if (asleep && placedAsleep_ && self.worldPoseVersion() == placedPose_ && steerAngle_ == placedSteer_) return;
+    placedAsleep_ = asleep;
+    placedSteer_ = steerAngle_;
+    // Wheel models follow their wheels: spring, steering and spin.
     const Quat rot = self.rotation();
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         Wheel& w = wheels_[i];
@@ -301,6 +314,7 @@ void VehicleController::onLateUpdate()
                            (w.front ? frontSpin_ : rearSpin_).at(vehicle_->rotation(k) / kDegToRad) * w.restRot;
         model->setPose(self.transformPoint(centre), rot * local);
     }
+    placedPose_ = self.worldPoseVersion();
 }
 
 }  // namespace bw

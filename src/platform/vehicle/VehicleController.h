@@ -158,6 +158,11 @@ private:
     DriveInput autopilot_;
     bool autopilotEngaged_ = false;
     bool warnedNoBody_ = false;
+    // The wheel models as last placed: whether the bus slept then, its
+    // world pose version and the steering angle.
+    bool placedAsleep_ = false;
+    std::uint64_t placedPose_ = 0;
+    double placedSteer_ = 0;
 };
 
 // Registers the vehicle package's components for scene files (and those of
