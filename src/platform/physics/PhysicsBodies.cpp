@@ -166,7 +166,8 @@ void PhysicsWorld::Impl::applyFlags(BodyRec& b)
             body.setAngularVelocity(btVector3(0, 0, 0));
             b.motion->setWorldTransform(body.getWorldTransform());
             body.setMotionState(b.motion.get());
-            body.setActivationState(DISABLE_DEACTIVATION);
+            body.forceActivationState(DISABLE_DEACTIVATION);
+            b.led = true;
             bt.addRigidBody(&body, kKinematicGroup, kDynamicGroup);
             b.mass = 0;
         } else {
@@ -225,6 +226,7 @@ void PhysicsWorld::Impl::syncBodies()
         if (b.kinematic) {
             // Followed at this step; Bullet derives the velocity that pushes others.
             b.motion->setWorldTransform(t);
+            lead(b);
         } else {
             b.body->setWorldTransform(t);
             b.body->setInterpolationWorldTransform(t);
@@ -239,6 +241,24 @@ void PhysicsWorld::Impl::syncBodies()
         }
         b.watch.capture(world, *b.object);
         b.movedThisStep = true;
+    }
+}
+
+void PhysicsWorld::Impl::lead(BodyRec& b)
+{
+    b.led = true;
+    if (b.body->getActivationState() != DISABLE_DEACTIVATION) b.body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::Impl::settleKinematic()
+{
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        if (!b.inWorld || !b.kinematic) continue;
+        if (b.led)
+            b.led = false;
+        else if (b.body->getActivationState() != ISLAND_SLEEPING)
+            b.body->forceActivationState(ISLAND_SLEEPING);
     }
 }
 
@@ -267,7 +287,7 @@ void PhysicsWorld::Impl::restStep(double dt)
         if (!b.inWorld) continue;
         btRigidBody& body = *b.body;
         if (b.kinematic) {
-            body.saveKinematicState(dt);
+            if (body.getActivationState() != ISLAND_SLEEPING) body.saveKinematicState(dt);
         } else {
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));

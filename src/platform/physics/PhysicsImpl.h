@@ -120,6 +120,9 @@ struct PhysicsWorld::Impl {
     void applyFlags(BodyRec& b);
     void syncBodies();
     void writeBack();
+    // Kinematic bodies: woken when led, put to sleep after a step standing.
+    void lead(BodyRec& b);
+    void settleKinematic();
     // Whether Bullet's step would change nothing but what restStep does:
     // every dynamic body sleeps, nothing was moved or placed, and no awake
     // kinematic body touches a sleeping one (which would wake it).

@@ -98,6 +98,7 @@ void PhysicsWorld::fixedStep(double dt)
         m.bt.stepSimulation(dt, 0, dt);
     }
     m.touched = false;
+    m.settleKinematic();
     m.writeBack();
     for (std::size_t i = 0; i < m.actions.size(); ++i) m.actions[i].action->afterPhysicsStep(dt);
     m.refreshTriggerBoxes();

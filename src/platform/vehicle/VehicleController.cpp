@@ -213,11 +213,15 @@ void VehicleController::beforePhysicsStep(double dt)
         return;
     }
     // A rebuilt body may have moved its centre of mass, which the wheels hang from.
-    if (!vehicle_ || !vehicle_->drives(*rb) || rb->shapeRevision() != shapeRevision_) build();
+    if (!vehicle_ || !vehicle_->drives(*rb) || rb->shapeRevision() != shapeRevision_) {
+        build();
+        ++wheelMoves_;
+    }
     if (rb->teleports() != teleports_) {
         // Placed somewhere new: the springs start from rest there.
         teleports_ = rb->teleports();
         vehicle_->resetSuspension();
+        ++wheelMoves_;
     }
     const DriveInput in = gatherInput(dt);
     applied_ = in;
@@ -289,16 +293,19 @@ void VehicleController::beforePhysicsStep(double dt)
         vehicle_->setBrake(i, (brake + rolling) / n * dt);
     }
     vehicle_->update(dt, suspensionTravel + wheelRadius + 0.5);
+    ++wheelMoves_;
 }
 
 void VehicleController::onLateUpdate()
 {
     if (!vehicle_) return;
     GameObject& self = gameObject();
-    // A sleeping bus's wheels stand where they were last placed.
-    const bool asleep = vehicle_->chassisAsleep();
-    if (asleep && placedAsleep_ && self.worldPoseVersion() == placedPose_ && steerAngle_ == placedSteer_) return;
-    placedAsleep_ = asleep;
+    // The wheels stand as placed while their springs and spin, the steering
+    // and the bus's pose stand (no update since, or a sleeping bus).
+    const bool same = placedMoves_ == wheelMoves_ && self.worldPoseVersion() == placedPose_ &&
+                      sameBits(steerAngle_, placedSteer_);
+    placedMoves_ = wheelMoves_;
+    placedPose_ = self.worldPoseVersion();
     placedSteer_ = steerAngle_;
     // Wheel models follow their wheels: spring, steering and spin.
     const Quat rot = self.rotation();
@@ -306,6 +313,7 @@ void VehicleController::onLateUpdate()
         Wheel& w = wheels_[i];
         GameObject* model = w.model.tryGet();
         if (model == nullptr) continue;
+        if (same && model->worldPoseVersion() == w.placed) continue;
         const int k = static_cast<int>(i);
         const Vec3 connection = vehicle_->connection(k) + com_;
         const Vec3 centre = connection - Vec3{0, vehicle_->suspensionLength(k), 0};
@@ -313,8 +321,8 @@ void VehicleController::onLateUpdate()
         const Quat local = (w.front ? frontSteer_.at(steerAngle_) : kNoTurnAboutUp) *
                            (w.front ? frontSpin_ : rearSpin_).at(vehicle_->rotation(k) / kDegToRad) * w.restRot;
         model->setPose(self.transformPoint(centre), rot * local);
+        w.placed = model->worldPoseVersion();
     }
-    placedPose_ = self.worldPoseVersion();
 }
 
 }  // namespace bw
