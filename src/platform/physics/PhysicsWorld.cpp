@@ -29,6 +29,7 @@ PhysicsWorld::Impl::Impl(World& w)
     bt.setGravity(btVector3(0, -9.81, 0));
     // Four passes hold the bus on its wheels as well as the default ten.
     bt.getSolverInfo().m_numIterations = 4;
+    gDeactivationTime = 1.0;
     bt.setForceUpdateAllAabbs(false);
     bt.setInternalTickCallback(&Impl::preTick, this, true);
 }

@@ -20,6 +20,8 @@ constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr double kTaper = 1.0;  // m/s
 // Below this the bus counts as standing (the brake pedal then reverses).
 constexpr double kStanding = 0.5;  // m/s
+// A turn of the front wheels within one step that wakes a sleeping bus.
+constexpr double kSteerTurn = 1e-3;  // degrees
 }  // namespace
 
 VehicleController::VehicleController() = default;
@@ -262,8 +264,10 @@ void VehicleController::beforePhysicsStep(double dt)
 
     // A drive force or a turn of the wheels keeps the bus awake; without
     // them it may fall asleep at rest, and while it sleeps its wheels, held
-    // by their brakes, need no update.
-    if (drive != 0 || steerAngle_ != steeredFrom)
+    // by their brakes, need no update. (The steering limit follows the
+    // speed, so a standing bus's last jitter moves a held wheel by a hair:
+    // that is no turn.)
+    if (drive != 0 || std::abs(steerAngle_ - steeredFrom) > kSteerTurn)
         vehicle_->wakeChassis();
     else
         vehicle_->letChassisRest();
