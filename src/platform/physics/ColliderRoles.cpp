@@ -141,10 +141,16 @@ void PhysicsWorld::Impl::findZones()
     zones.clear();
     for (auto& b : bodies) {
         if (!b->inWorld || b->kinematic) continue;
-        btVector3 lo, hi;
-        b->body->getAabb(lo, hi);
-        const Vec3 pad{kNear, kNear, kNear};
-        zones.push_back({fromBt(lo) - pad, fromBt(hi) + pad});
+        // A sleeping body stays where its zone was last found.
+        const bool asleep = b->body->getActivationState() == ISLAND_SLEEPING;
+        if (!asleep || !b->zoneKnown) {
+            btVector3 lo, hi;
+            b->body->getAabb(lo, hi);
+            const Vec3 pad{kNear, kNear, kNear};
+            b->zone = {fromBt(lo) - pad, fromBt(hi) + pad};
+            b->zoneKnown = asleep;
+        }
+        zones.push_back(b->zone);
     }
 }
 

@@ -229,10 +229,10 @@ void VehicleController::beforePhysicsStep(double dt)
     applied_ = in;
     if (rb->isKinematic) return;
 
-    const GameObject& self = gameObject();
-    const Vec3 fwd = self.forward();
-    const Vec3 vel = vehicle_->chassisVelocity();
-    const double v = vel.dot(fwd);
+    // A sleeping chassis has no velocity at all.
+    const bool asleep = vehicle_->chassisAsleep();
+    const Vec3 vel = asleep ? Vec3{} : vehicle_->chassisVelocity();
+    const double v = asleep ? 0.0 : vel.dot(gameObject().forward());
 
     // Steering: toward the asked angle at the wheels' turning speed. (v is
     // forwardSpeed(): the physics step has applied any velocity set on the body.)
