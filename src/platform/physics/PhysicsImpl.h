@@ -37,9 +37,10 @@ inline constexpr int kSolidMask = kDynamicGroup | kStaticGroup | kKinematicGroup
 inline constexpr int kUserCollider = 1;
 inline constexpr int kUserBody = 2;
 
-// Bodies below these speeds for two seconds fall asleep.
+// Bodies below these speeds for a second fall asleep.
 inline constexpr double kSleepLinear = 0.05;
 inline constexpr double kSleepAngular = 0.05;
+inline constexpr double kRestBeforeSleep = 1.0;
 
 // Two colliders overlapping, with the bodies they belonged to when found
 // (an exit still reaches the body of a collider switched off since).

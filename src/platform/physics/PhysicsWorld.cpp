@@ -29,7 +29,9 @@ PhysicsWorld::Impl::Impl(World& w)
     bt.setGravity(btVector3(0, -9.81, 0));
     // Four passes hold the bus on its wheels as well as the default ten.
     bt.getSolverInfo().m_numIterations = 4;
-    gDeactivationTime = 1.0;
+    // Bodies below their sleep thresholds for a second fall asleep (the
+    // library's default is two): a bus at a stop stops costing sooner.
+    gDeactivationTime = kRestBeforeSleep;
     bt.setForceUpdateAllAabbs(false);
     bt.setInternalTickCallback(&Impl::preTick, this, true);
 }
