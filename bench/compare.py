@@ -130,11 +130,11 @@ def instructions(builds, content, pattern, jobs):
             cmd = [builds[which] / "bench/city/bench_city", f"--benchmark_filter=^{re.escape(name)}$"]
             jobs_list.append((name, which, cmd, env, "*City::driveFrame*"))
     # Per frame: the parked bus (2000 frames), and per walker and frame the
-    # walkers (600 frames of 200 or 400).
+    # walkers (720 frames of 200 or 400: 120 to get going, 600 timed).
     per_frame = {"parked bus, per frame": ("^BM_ParkedBus/", "*parkedFrame*", 2000)}
     for n in (200, 400):
         per_frame[f"walking walker, per walker and frame ({n})"] = (
-            f"^BM_WalkingWalkers/walkers:{n}/iterations:600", "*walkFrame*", 600 * n)
+            f"^BM_WalkingWalkers/walkers:{n}/iterations:600", "*walkFrame*", 720 * n)
     for name, (flt, toggle, _) in per_frame.items():
         if pattern and not re.search(pattern, name):
             continue

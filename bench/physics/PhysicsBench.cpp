@@ -237,14 +237,16 @@ void BM_WalkingWalkers(benchmark::State& state)
         body.setCenter({0, 0.9, 0});
         world.endBatch();
     }
-    for (int i = 0; i < 120; ++i) world.step(1.0 / 60);
+    // Two seconds to get going (counted with the timed frames by a profiler).
+    for (int i = 0; i < 120; ++i) walkFrame(world);
     for (auto _ : state) walkFrame(world);
     state.counters["ns_per_walker"] =
         benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WalkingWalkers)->Arg(200)->Arg(400)->ArgName("walkers")->Unit(benchmark::kMicrosecond);
-// The same, a fixed number of frames, for counting instructions.
+// The same, a fixed number of frames (600 after the 120 to get going), for
+// counting instructions.
 BENCHMARK(BM_WalkingWalkers)->Arg(200)->Arg(400)->ArgName("walkers")->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
