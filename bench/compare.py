@@ -14,7 +14,8 @@ smaller), with the spread of those ratios, the noise a figure must exceed.
 
 With --instructions it counts instructions under callgrind instead, which a
 loaded machine does not disturb: the drive frames of each bench_city
-benchmark (City::driveFrame alone) and the whole city autoplay, once per build.
+benchmark (City::driveFrame alone), a parked bus's frame and a walker's
+frame (bench_physics), and the whole city autoplay, once per build.
 
     python3 bench/compare.py [--base COMMIT] [--runs N] [--filter REGEX] [--jobs N] [--instructions]
 """
@@ -128,6 +129,18 @@ def instructions(builds, content, pattern, jobs):
         for which in builds:
             cmd = [builds[which] / "bench/city/bench_city", f"--benchmark_filter=^{re.escape(name)}$"]
             jobs_list.append((name, which, cmd, env, "*City::driveFrame*"))
+    # Per frame: the parked bus (2000 frames), and per walker and frame the
+    # walkers (720 frames of 200 or 400: 120 to get going, 600 timed).
+    per_frame = {"parked bus, per frame": ("^BM_ParkedBus/", "*parkedFrame*", 2000)}
+    for n in (200, 400):
+        per_frame[f"walking walker, per walker and frame ({n})"] = (
+            f"^BM_WalkingWalkers/walkers:{n}/iterations:600", "*walkFrame*", 720 * n)
+    for name, (flt, toggle, _) in per_frame.items():
+        if pattern and not re.search(pattern, name):
+            continue
+        for which in builds:
+            cmd = [builds[which] / "bench/physics/bench_physics", f"--benchmark_filter={flt}"]
+            jobs_list.append((name, which, cmd, env, toggle))
     if not pattern or re.search(pattern, "autoplay"):
         for which in builds:
             cmd = [builds[which] / "src/app/busway", "--headless", "--script", SCENARIO, "--content", content]
@@ -136,7 +149,7 @@ def instructions(builds, content, pattern, jobs):
         totals = list(pool.map(lambda j: callgrind_total(j[2], j[3], j[4]), jobs_list))
     counts = {}
     for (name, which, *_), total in zip(jobs_list, totals):
-        counts.setdefault(name, {})[which] = total
+        counts.setdefault(name, {})[which] = total // per_frame[name][2] if name in per_frame else total
     width = max(len(n) for n in counts)
     print(f"{'instructions':<{width}}  {'base':>14}  {'this':>14}  {'base/this':>9}")
     for name, c in counts.items():

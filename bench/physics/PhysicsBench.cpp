@@ -156,6 +156,99 @@ void BM_AutopilotRoute(benchmark::State& state)
 }
 BENCHMARK(BM_AutopilotRoute)->Arg(60)->Arg(50)->ArgName("fps")->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A bus parked on flat ground with its engine off, nothing else in the
+// world: once it has come to rest it should cost next to nothing. One
+// iteration is one frame of 1/50 s, kept out of line so that a profiler can
+// count it alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*parkedFrame*'
+[[gnu::noinline]] void parkedFrame(World& world)
+{
+    world.step(1.0 / 50);
+}
+
+void BM_ParkedBus(benchmark::State& state)
+{
+    Log::get().setEcho(false);
+    registerVehicleTypes();
+    World world;
+    installPhysics(world);
+    ObjRef ground = world.createObject("Ground");
+    ground->setPosition({0, -0.5, 0});
+    ground->addComponent<BoxCollider>().setSize({400, 1, 400});
+    ObjRef controls = world.createObject("Controlles");
+    controls->addComponent<DrivingControls>();
+    ObjRef bus = world.createObject("Bus");
+    world.beginBatch();
+    auto& rb = bus->addComponent<Rigidbody>();
+    rb.mass = 12000;
+    rb.autoCenterOfMass = false;
+    rb.centerOfMass = {0, 1.0, 0};
+    auto& body = bus->addComponent<BoxCollider>();
+    body.setSize({2.5, 2.6, 12});
+    body.setCenter({0, 1.8, 0.5});
+    bus->addComponent<VehicleController>().controls = controls;
+    world.endBatch();
+    for (int i = 0; i < 300; ++i) world.step(1.0 / 50);  // settles on its wheels
+    for (auto _ : state) parkedFrame(world);
+}
+BENCHMARK(BM_ParkedBus)->Iterations(2000)->Unit(benchmark::kNanosecond);
+
+// One frame of the walkers, out of line for the same reason.
+[[gnu::noinline]] void walkFrame(World& world)
+{
+    world.step(1.0 / 60);
+}
+
+// Walkers alone on the level's ground, each walking a small loop with a
+// trigger collider, as the city's walkers do; the figure is per walker and
+// frame (1/60 s).
+void BM_WalkingWalkers(benchmark::State& state)
+{
+    Log::get().setEcho(false);
+    registerVehicleTypes();
+    World world;
+    installPhysics(world);
+    for (int x = 0; x < 10; ++x)
+        for (int z = 0; z < 10; ++z) {
+            ObjRef tile = world.createObject("Ground");
+            tile->setPosition({-900 + x * 200.0, -0.5, -200 + z * 200.0});
+            tile->addComponent<BoxCollider>().setSize({200, 1, 200});
+        }
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        const Vec3 c{-600.0 + (i % 40) * 30.0, 0, -100.0 + (i / 40) * 30.0};
+        ObjRef loop = world.createObject("Loop");
+        loop->setPosition(c);
+        auto& path = loop->addComponent<WaypointPath>();
+        path.points = List<Vec3>{{0, 0, 0}, {3, 0, 0}, {3, 0, 3}, {0, 0, 3}};
+        path.closed = true;
+        path.smooth = false;
+        ObjRef w = world.createObject("Walker");
+        w->setPosition(c);
+        w->setTag("Peoples_in_Bus");
+        world.beginBatch();
+        auto& f = w->addComponent<PathFollower>();
+        f.path = CompRef<WaypointPath>(&path);
+        f.loop = true;
+        f.speed = 1.4;
+        auto& body = w->addComponent<BoxCollider>();
+        body.setTrigger(true);
+        body.setSize({0.6, 1.8, 0.6});
+        body.setCenter({0, 0.9, 0});
+        world.endBatch();
+    }
+    // Two seconds to get going (counted with the timed frames by a profiler).
+    for (int i = 0; i < 120; ++i) walkFrame(world);
+    for (auto _ : state) walkFrame(world);
+    state.counters["ns_per_walker"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WalkingWalkers)->Arg(200)->Arg(400)->ArgName("walkers")->Unit(benchmark::kMicrosecond);
+// The same, a fixed number of frames (600 after the 120 to get going), for
+// counting instructions.
+BENCHMARK(BM_WalkingWalkers)->Arg(200)->Arg(400)->ArgName("walkers")->Iterations(600)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace bw;
 using namespace bw::test;
@@ -119,6 +120,79 @@ TEST_F(RigidbodyTest, KinematicBodyStaysWhereItsPosePutsIt)
     rb.isKinematic = false;
     steps(100);
     EXPECT_NEAR(o->position().y, 1.0, 0.05);
+}
+
+TEST_F(RigidbodyTest, AWorldAtRestSkipsItsStepsUntilSomethingWakesIt)
+{
+    ground();
+    ObjRef crate = w.createObject("Crate");
+    crate->setPosition({0, 0.6, 0});
+    auto& rb = crate->addComponent<Rigidbody>();
+    rb.mass = 50;
+    box(crate, {1, 1, 1});
+    steps(150);  // settles, then sleeps
+    const Vec3 at = crate->position();
+    const Quat turned = crate->rotation();
+    const std::uint64_t resting = physics.restingStepCount();
+    steps(50);
+    EXPECT_EQ(physics.restingStepCount(), resting + 50);
+    EXPECT_EQ(crate->position(), at);
+    EXPECT_EQ(crate->rotation(), turned);
+    EXPECT_EQ(rb.velocity(), Vec3{});
+
+    struct Wake {
+        const char* what;
+        std::function<void()> act;
+    };
+    ObjRef pusher = w.createObject("Pusher");
+    pusher->setPosition({-3, 0.6, 0});
+    auto& kinematic = pusher->addComponent<Rigidbody>();
+    kinematic.isKinematic = true;
+    box(pusher, {1, 1, 1});
+    steps(150);
+    for (const Wake& c : {Wake{"a force", [&] { rb.addForce({5000, 0, 0}); }},
+                          Wake{"a velocity", [&] { rb.setVelocity({0, 0, 2}); }},
+                          Wake{"a kinematic body led into it", [&] {
+                                   pusher->setPosition(crate->position() - Vec3{1.2, 0, 0});
+                                   steps(1);
+                                   pusher->setPosition(crate->position() - Vec3{0.8, 0, 0});
+                               }}}) {
+        steps(150);
+        ASSERT_GT(physics.restingStepCount(), resting + 50) << c.what << ": the world should rest first";
+        const Vec3 before = crate->position();
+        const std::uint64_t skipped = physics.restingStepCount();
+        c.act();
+        steps(10);
+        EXPECT_EQ(physics.restingStepCount(), skipped) << c.what;
+        EXPECT_GT((crate->position() - before).length(), 0.01) << c.what;
+    }
+}
+
+TEST_F(RigidbodyTest, KinematicBodyTeleportedThenTheWorldSleeps)
+{
+    // A bus held kinematic at a stop is placed 50 m away, as a level does:
+    // Bullet's step works out the velocity of that jump. The steps after it,
+    // with nothing awake, must still bring that velocity back to what a
+    // standing body has, or the body drives off at it once released.
+    ground();
+    ObjRef o = w.createObject("Bus");
+    o->setPosition({0, 1, 0});
+    auto& rb = o->addComponent<Rigidbody>();
+    rb.mass = 12000;
+    rb.isKinematic = true;
+    box(o, {2, 2, 2});
+    steps(10);
+    o->setPosition({50, 1, 0});
+    steps(1);
+    const std::uint64_t resting = physics.restingStepCount();
+    steps(100);
+    EXPECT_GE(physics.restingStepCount(), resting + 99) << "nothing awake: the world rests";
+    rb.isKinematic = false;
+    steps(1);
+    EXPECT_LT(rb.speed(), 0.5) << "released at rest, not at the jump's speed";
+    steps(100);
+    EXPECT_NEAR(o->position().x, 50, 0.01);
+    EXPECT_NEAR(o->position().y, 1, 0.05);
 }
 
 TEST_F(RigidbodyTest, FrozenRotationKeepsTheBodyUpright)

@@ -173,6 +173,40 @@ TEST_F(VehicleTest, KinematicBusStaysWhereItIsPlacedUntilReleased)
     EXPECT_NEAR(bus.object->position().z, 80, 0.5);
 }
 
+TEST_F(VehicleTest, AParkedBusSleepsUntilItIsDrivenOrSteered)
+{
+    PhysicsWorld& physics = *PhysicsWorld::of(w);
+    auto restsFor = [&](double s) {
+        const std::uint64_t before = physics.restingStepCount();
+        seconds(s);
+        return physics.restingStepCount() - before == static_cast<std::uint64_t>(s * 50 + 0.5);
+    };
+    seconds(4);
+    const Vec3 parked = bus.object->position();
+    EXPECT_TRUE(restsFor(2)) << "a bus standing on its wheels falls asleep";
+    EXPECT_EQ(bus.object->position(), parked);
+    EXPECT_EQ(bus.vc->wheelsOnGround(), 4);
+
+    // The pedal with the engine off is no drive force: it sleeps on.
+    bus.pedals->throttle = 1;
+    EXPECT_TRUE(restsFor(1));
+    bus.pedals->throttle = 0;
+
+    // Turning the wheels wakes it: they turn, and it sleeps again after.
+    bus.pedals->wheel = 1;
+    EXPECT_FALSE(restsFor(1));
+    EXPECT_GT(bus.vc->steerAngle(), 20);
+    seconds(4);
+    EXPECT_TRUE(restsFor(1));
+
+    // The engine's drive force wakes it, and it drives off.
+    bus.pedals->wheel = 0;
+    bus.vc->startEngine();
+    bus.pedals->throttle = 1;
+    seconds(3);
+    EXPECT_GT(bus.vc->speedKmh(), 5);
+}
+
 TEST_F(VehicleTest, SteeringAndReverseFollowTheControls)
 {
     bus.vc->startEngine();

@@ -40,6 +40,7 @@ void PhysicsWorld::Impl::leaveRole(ColRec& c)
     case ColliderRole::Solid:
         if (c.object3d && c.object3d->getBroadphaseHandle() != nullptr) bt.removeCollisionObject(c.object3d.get());
         c.object3d.reset();
+        touched = true;
         c.shape.reset();
         std::erase(solids, &c);
         break;
@@ -72,6 +73,7 @@ void PhysicsWorld::Impl::addSolidObject(ColRec& c)
     bt.addCollisionObject(c.object3d.get(), moving ? kKinematicGroup : kStaticGroup, kDynamicGroup);
     // Not simulated: its bounds are refreshed by hand when it moves.
     c.object3d->setActivationState(ISLAND_SLEEPING);
+    touched = true;
 }
 
 void PhysicsWorld::Impl::placeSolid(ColRec& c)
@@ -139,10 +141,16 @@ void PhysicsWorld::Impl::findZones()
     zones.clear();
     for (auto& b : bodies) {
         if (!b->inWorld || b->kinematic) continue;
-        btVector3 lo, hi;
-        b->body->getAabb(lo, hi);
-        const Vec3 pad{kNear, kNear, kNear};
-        zones.push_back({fromBt(lo) - pad, fromBt(hi) + pad});
+        // A sleeping body stays where its zone was last found.
+        const bool asleep = b->body->getActivationState() == ISLAND_SLEEPING;
+        if (!asleep || !b->zoneKnown) {
+            btVector3 lo, hi;
+            b->body->getAabb(lo, hi);
+            const Vec3 pad{kNear, kNear, kNear};
+            b->zone = {fromBt(lo) - pad, fromBt(hi) + pad};
+            b->zoneKnown = asleep;
+        }
+        zones.push_back(b->zone);
     }
 }
 
@@ -158,6 +166,7 @@ void PhysicsWorld::Impl::placeInBullet(ColRec& c)
     placeSolid(c);
     bt.updateSingleAabb(c.object3d.get());
     c.stale = false;
+    touched = true;
 }
 
 void PhysicsWorld::Impl::syncSolids()
@@ -171,6 +180,7 @@ void PhysicsWorld::Impl::syncSolids()
                 c.shapeHalf = c.box.half;
                 c.shape = std::make_unique<btBoxShape>(toBt(c.box.half));
                 c.object3d->setCollisionShape(c.shape.get());
+                touched = true;
             }
             if (!c.moving) {
                 // First move: from now on it is a kinematic object that triggers see.
@@ -180,6 +190,7 @@ void PhysicsWorld::Impl::syncSolids()
                 placeSolid(c);
                 bt.addCollisionObject(c.object3d.get(), kKinematicGroup, kDynamicGroup);
                 c.object3d->setActivationState(ISLAND_SLEEPING);
+                touched = true;
             }
             c.watch.capture(world, *c.object);
             c.changed = true;

@@ -120,6 +120,9 @@ void PhysicsWorld::Impl::buildBody(BodyRec& b)
         b.body->setUserPointer(&b);
         b.body->setUserIndex(kUserBody);
         b.body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+        // No gyroscopic term: the game's bodies are boxes that barely spin,
+        // and the term costs a solve per body per step.
+        b.body->setFlags(b.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         if (rb.hasPendingVelocity_) {
             b.body->setLinearVelocity(toBt(rb.pendingVelocity_));
             b.body->setAngularVelocity(toBt(rb.pendingAngular_));
@@ -144,6 +147,7 @@ void PhysicsWorld::Impl::buildBody(BodyRec& b)
     applyFlags(b);
     b.watch.capture(world, *b.object);
     b.movedThisStep = true;
+    touched = true;
 }
 
 void PhysicsWorld::Impl::applyFlags(BodyRec& b)
@@ -162,7 +166,8 @@ void PhysicsWorld::Impl::applyFlags(BodyRec& b)
             body.setAngularVelocity(btVector3(0, 0, 0));
             b.motion->setWorldTransform(body.getWorldTransform());
             body.setMotionState(b.motion.get());
-            body.setActivationState(DISABLE_DEACTIVATION);
+            body.forceActivationState(DISABLE_DEACTIVATION);
+            b.led = true;
             bt.addRigidBody(&body, kKinematicGroup, kDynamicGroup);
             b.mass = 0;
         } else {
@@ -179,14 +184,17 @@ void PhysicsWorld::Impl::applyFlags(BodyRec& b)
             b.gravity = !rb.useGravity;  // re-apply below: adding resets gravity
         }
         b.inWorld = true;
+        touched = true;
     }
     if (!kinematic && rb.mass != b.mass) {
         const double mass = std::max(rb.mass, 1e-6);
         body.setMassProps(mass, inertiaFor(b, mass));
         body.updateInertiaTensor();
         b.mass = rb.mass;
+        touched = true;
     }
     if (rb.freezeRotation != b.frozen) {
+        touched = true;
         b.frozen = rb.freezeRotation;
         body.setAngularFactor(b.frozen ? 0.0 : 1.0);
         if (b.frozen) body.setAngularVelocity(btVector3(0, 0, 0));
@@ -210,12 +218,15 @@ void PhysicsWorld::Impl::syncBodies()
             b.body->setAngularVelocity(toBt(rb.pendingAngular_));
             b.body->activate(true);
             rb.hasPendingVelocity_ = false;
+            touched = true;
         }
         if (!b.watch.changed()) continue;
+        touched = true;
         const btTransform t = objectTransform(b);
         if (b.kinematic) {
             // Followed at this step; Bullet derives the velocity that pushes others.
             b.motion->setWorldTransform(t);
+            lead(b);
         } else {
             b.body->setWorldTransform(t);
             b.body->setInterpolationWorldTransform(t);
@@ -230,6 +241,58 @@ void PhysicsWorld::Impl::syncBodies()
         }
         b.watch.capture(world, *b.object);
         b.movedThisStep = true;
+    }
+}
+
+void PhysicsWorld::Impl::lead(BodyRec& b)
+{
+    b.led = true;
+    if (b.body->getActivationState() != DISABLE_DEACTIVATION) b.body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::Impl::settleKinematic()
+{
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        if (!b.inWorld || !b.kinematic) continue;
+        if (b.led)
+            b.led = false;
+        else if (b.body->getActivationState() != ISLAND_SLEEPING)
+            b.body->forceActivationState(ISLAND_SLEEPING);
+    }
+}
+
+bool PhysicsWorld::Impl::atRest() const
+{
+    if (touched) return false;
+    for (const auto& bp : bodies) {
+        const BodyRec& b = *bp;
+        if (b.inWorld && !b.kinematic && b.body->getActivationState() != ISLAND_SLEEPING) return false;
+    }
+    // Bullet wakes a sleeping body that an awake kinematic body touches (its
+    // bounds overlap), whether or not the kinematic body moves.
+    btCollisionDispatcher& d = const_cast<btCollisionDispatcher&>(dispatcher);
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
+            if (o->isKinematicObject() && o->getActivationState() != ISLAND_SLEEPING) return false;
+    }
+    return true;
+}
+
+void PhysicsWorld::Impl::restStep(double dt)
+{
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        if (!b.inWorld) continue;
+        btRigidBody& body = *b.body;
+        if (b.kinematic) {
+            if (body.getActivationState() != ISLAND_SLEEPING) body.saveKinematicState(dt);
+        } else {
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        body.clearForces();
     }
 }
 

@@ -37,9 +37,10 @@ inline constexpr int kSolidMask = kDynamicGroup | kStaticGroup | kKinematicGroup
 inline constexpr int kUserCollider = 1;
 inline constexpr int kUserBody = 2;
 
-// Bodies below these speeds for two seconds fall asleep.
+// Bodies below these speeds for a second fall asleep.
 inline constexpr double kSleepLinear = 0.05;
 inline constexpr double kSleepAngular = 0.05;
+inline constexpr double kRestBeforeSleep = 1.0;
 
 // Two colliders overlapping, with the bodies they belonged to when found
 // (an exit still reaches the body of a collider switched off since).
@@ -92,6 +93,10 @@ struct PhysicsWorld::Impl {
     };
     EventLists spareLists;  // sendEvents' lists, kept for their memory
     std::uint64_t steps = 0;
+    std::uint64_t skippedSteps = 0;
+    // Something Bullet holds was added, moved, placed or taken out since the
+    // last step: the next one must run in full.
+    bool touched = true;
 
     // ---- bookkeeping and roles (ColliderRoles.cpp) ----
     void enqueue(ColRec& c);
@@ -116,6 +121,17 @@ struct PhysicsWorld::Impl {
     void applyFlags(BodyRec& b);
     void syncBodies();
     void writeBack();
+    // Kinematic bodies: woken when led, put to sleep after a step standing.
+    void lead(BodyRec& b);
+    void settleKinematic();
+    // Whether Bullet's step would change nothing but what restStep does:
+    // every dynamic body sleeps, nothing was moved or placed, and no awake
+    // kinematic body touches a sleeping one (which would wake it).
+    bool atRest() const;
+    // What Bullet's step does to a world at rest: kinematic bodies save
+    // their state (their velocity from the last move), sleeping bodies keep
+    // zero velocity, forces are cleared.
+    void restStep(double dt);
 
     // ---- colliders that are not part of a body (ColliderRoles.cpp) ----
     // Where dynamic bodies are, widened: moving colliders elsewhere cannot

@@ -128,6 +128,14 @@ struct BodyRec {
     bool frozen = false;
     bool gravity = true;
     bool movedThisStep = false;
+    // A kinematic body led somewhere this step. One that stood still for a
+    // whole step has its velocity from standing; it then sleeps, so Bullet
+    // spends nothing on it, until it is led again.
+    bool led = true;
+    // Where moving solids must be kept up to date around it (see findZones),
+    // kept while it sleeps.
+    Aabb zone;
+    bool zoneKnown = false;
     bool reattached = false;  // enabled again after being out of the world
     std::uint64_t teleports = 0;
     std::uint64_t builds = 0;

@@ -27,6 +27,11 @@ PhysicsWorld::Impl::Impl(World& w)
     : world(w), config(collisionPools()), dispatcher(&config), bt(&dispatcher, &broadphase, &solver, &config)
 {
     bt.setGravity(btVector3(0, -9.81, 0));
+    // Four passes hold the bus on its wheels as well as the default ten.
+    bt.getSolverInfo().m_numIterations = 4;
+    // Bodies below their sleep thresholds for a second fall asleep (the
+    // library's default is two): a bus at a stop stops costing sooner.
+    gDeactivationTime = kRestBeforeSleep;
     bt.setForceUpdateAllAabbs(false);
     bt.setInternalTickCallback(&Impl::preTick, this, true);
 }
@@ -78,6 +83,11 @@ std::uint64_t PhysicsWorld::stepCount() const
     return impl_->steps;
 }
 
+std::uint64_t PhysicsWorld::restingStepCount() const
+{
+    return impl_->skippedSteps;
+}
+
 void PhysicsWorld::fixedStep(double dt)
 {
     Impl& m = *impl_;
@@ -89,7 +99,14 @@ void PhysicsWorld::fixedStep(double dt)
     // order in which they were enabled.
     std::sort(m.actions.begin(), m.actions.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
     for (std::size_t i = 0; i < m.actions.size(); ++i) m.actions[i].action->beforePhysicsStep(dt);
-    m.bt.stepSimulation(dt, 0, dt);
+    if (m.atRest()) {
+        m.restStep(dt);
+        ++m.skippedSteps;
+    } else {
+        m.bt.stepSimulation(dt, 0, dt);
+    }
+    m.touched = false;
+    m.settleKinematic();
     m.writeBack();
     for (std::size_t i = 0; i < m.actions.size(); ++i) m.actions[i].action->afterPhysicsStep(dt);
     m.refreshTriggerBoxes();
@@ -116,6 +133,7 @@ void PhysicsWorld::objectDestroyed(GameObject& object)
             b->inWorld = false;
             b->live = false;
             b->dead = true;
+            m.touched = true;
             b->rb->rec_ = nullptr;
             m.bodiesChanged = true;
             any = true;
@@ -163,6 +181,7 @@ void PhysicsWorld::detach(Rigidbody& rb)
     if (b->inWorld) m.bt.removeRigidBody(b->body.get());
     b->inWorld = false;
     m.bodiesChanged = true;
+    m.touched = true;
 }
 
 void PhysicsWorld::attach(Collider& collider)

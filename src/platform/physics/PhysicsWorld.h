@@ -6,7 +6,13 @@
 //   1. poses copied onto objects move their bodies and colliders;
 //   2. physics actions (vehicles) apply their forces;
 //   3. Bullet advances one step; linear drag divides each dynamic body's
-//      velocity by 1 + drag * step before it integrates;
+//      velocity by 1 + drag * step before it integrates. A dynamic body
+//      below 0.05 m/s (and rad/s) for a second falls asleep until something
+//      wakes it (a force, a velocity, a pose copied onto it, a body running
+//      into it, a kinematic body led into it); a kinematic body that stood
+//      still for a step sleeps until it is led again. While every dynamic
+//      body sleeps and nothing was moved or placed, Bullet is not stepped:
+//      its step would change nothing;
 //   4. dynamic bodies write their poses back to their objects;
 //   5. trigger volumes are tested against what moves, and the events go out
 //      through World::sendTrigger: first every exit, then every enter, then
@@ -93,6 +99,9 @@ public:
     // Trigger pairs overlapping after the last step.
     std::size_t triggerPairCount() const;
     std::uint64_t stepCount() const;
+    // Of those steps, the ones in which everything rested, so Bullet had
+    // nothing to simulate and was not stepped.
+    std::uint64_t restingStepCount() const;
     btDiscreteDynamicsWorld& bullet();
 
     // ---- used by the components ----

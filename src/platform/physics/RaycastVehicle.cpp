@@ -117,10 +117,23 @@ void RaycastVehicle::pushChassis(const Vec3& force)
     impl_->body->applyCentralForce(toBt(force));
 }
 
-void RaycastVehicle::keepChassisAwake()
+void RaycastVehicle::wakeChassis()
 {
     if (impl_->body->getActivationState() != DISABLE_DEACTIVATION)
         impl_->body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void RaycastVehicle::letChassisRest()
+{
+    if (impl_->body->getActivationState() == DISABLE_DEACTIVATION) {
+        impl_->body->forceActivationState(ACTIVE_TAG);
+        impl_->body->setDeactivationTime(0);
+    }
+}
+
+bool RaycastVehicle::chassisAsleep() const
+{
+    return impl_->body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void RaycastVehicle::resetSuspension()

@@ -44,12 +44,17 @@ public:
     int wheelCount() const;
 
     // The chassis: its centre of mass in the world, velocity, mass; a force
-    // through its centre for the next step; kept from ever falling asleep.
+    // through its centre for the next step.
     Vec3 chassisCenter() const;
     Vec3 chassisVelocity() const;
     double chassisMass() const;
     void pushChassis(const Vec3& force);
-    void keepChassisAwake();
+    // Sleep: a chassis left to rest falls asleep once it has stood still for
+    // two seconds (the physics world's thresholds); woken, it stays awake
+    // until it is let rest again. A sleeping chassis needs no update.
+    void wakeChassis();
+    void letChassisRest();
+    bool chassisAsleep() const;
 
     // Springs at rest and wheels without spin, after the chassis was placed.
     void resetSuspension();

@@ -21,6 +21,8 @@ constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr double kTaper = 1.0;  // m/s
 // Below this the bus counts as standing (the brake pedal then reverses).
 constexpr double kStanding = 0.5;  // m/s
+// A turn of the front wheels within one step that wakes a sleeping bus.
+constexpr double kSteerTurn = 1e-3;  // degrees
 }  // namespace
 
 VehicleController::VehicleController() = default;
@@ -214,27 +216,30 @@ void VehicleController::beforePhysicsStep(double dt)
         return;
     }
     // A rebuilt body may have moved its centre of mass, which the wheels hang from.
-    if (!vehicle_ || !vehicle_->drives(*rb) || rb->shapeRevision() != shapeRevision_) build();
+    if (!vehicle_ || !vehicle_->drives(*rb) || rb->shapeRevision() != shapeRevision_) {
+        build();
+        ++wheelMoves_;
+    }
     if (rb->teleports() != teleports_) {
         // Placed somewhere new: the springs start from rest there.
         teleports_ = rb->teleports();
         vehicle_->resetSuspension();
+        ++wheelMoves_;
     }
     const DriveInput in = gatherInput(dt);
     applied_ = in;
     if (rb->isKinematic) return;
-    // A vehicle never sleeps: a sleeping body would not feel its wheels.
-    vehicle_->keepChassisAwake();
 
-    const GameObject& self = gameObject();
-    const Vec3 fwd = self.forward();
-    const Vec3 vel = vehicle_->chassisVelocity();
-    const double v = vel.dot(fwd);
+    // A sleeping chassis has no velocity at all.
+    const bool asleep = vehicle_->chassisAsleep();
+    const Vec3 vel = asleep ? Vec3{} : vehicle_->chassisVelocity();
+    const double v = asleep ? 0.0 : vel.dot(gameObject().forward());
 
     // Steering: toward the asked angle at the wheels' turning speed. (v is
     // forwardSpeed(): the physics step has applied any velocity set on the body.)
     const double target = std::clamp(in.steer, -1.0, 1.0) * steerLimitAt(v);
     const double turn = std::max(steerSpeed, 0.0) * dt;
+    const double steeredFrom = steerAngle_;
     steerAngle_ = target > steerAngle_ ? std::min(target, steerAngle_ + turn) : std::max(target, steerAngle_ - turn);
 
     // Drive force (N, along +z, negative when reversing) and brake force (N).
@@ -257,6 +262,17 @@ void VehicleController::beforePhysicsStep(double dt)
         drive = 0;
         brake = brakeForce;
     }
+
+    // A drive force or a turn of the wheels keeps the bus awake; without
+    // them it may fall asleep at rest, and while it sleeps its wheels, held
+    // by their brakes, need no update. (The steering limit follows the
+    // speed, so a standing bus's last jitter moves a held wheel by a hair:
+    // that is no turn.)
+    if (drive != 0 || std::abs(steerAngle_ - steeredFrom) > kSteerTurn)
+        vehicle_->wakeChassis();
+    else
+        vehicle_->letChassisRest();
+    if (vehicle_->chassisAsleep()) return;
 
     // Rolling resistance works at the tyres (it never pushes the bus
     // backwards and holds it when it stands); air drag at the body.
@@ -282,18 +298,27 @@ void VehicleController::beforePhysicsStep(double dt)
         vehicle_->setBrake(i, (brake + rolling) / n * dt);
     }
     vehicle_->update(dt, suspensionTravel + wheelRadius + 0.5);
+    ++wheelMoves_;
 }
 
 void VehicleController::onLateUpdate()
 {
     if (!vehicle_) return;
-    // Wheel models follow their wheels: spring, steering and spin.
     GameObject& self = gameObject();
+    // The wheels stand as placed while their springs and spin, the steering
+    // and the bus's pose stand (no update since, or a sleeping bus).
+    const bool same = placedMoves_ == wheelMoves_ && self.worldPoseVersion() == placedPose_ &&
+                      sameBits(steerAngle_, placedSteer_);
+    placedMoves_ = wheelMoves_;
+    placedPose_ = self.worldPoseVersion();
+    placedSteer_ = steerAngle_;
+    // Wheel models follow their wheels: spring, steering and spin.
     const Quat rot = self.rotation();
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         Wheel& w = wheels_[i];
         GameObject* model = w.model.tryGet();
         if (model == nullptr) continue;
+        if (same && model->worldPoseVersion() == w.placed) continue;
         const int k = static_cast<int>(i);
         const Vec3 connection = vehicle_->connection(k) + com_;
         const Vec3 centre = connection - Vec3{0, vehicle_->suspensionLength(k), 0};
@@ -301,6 +326,7 @@ void VehicleController::onLateUpdate()
         const Quat local = (w.front ? frontSteer_.at(steerAngle_) : kNoTurnAboutUp) *
                            (w.front ? frontSpin_ : rearSpin_).at(vehicle_->rotation(k) / kDegToRad) * w.restRot;
         model->setPose(self.transformPoint(centre), rot * local);
+        w.placed = model->worldPoseVersion();
     }
 }
 

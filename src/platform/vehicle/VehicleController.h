@@ -131,6 +131,7 @@ private:
         Vec3 rest;     // wheel centre at rest, object frame
         Quat restRot;  // model's rotation relative to the bus
         bool front;
+        std::uint64_t placed = 0;  // the model's world pose version once placed
     };
 
     // The object's Rigidbody, looked up once found (components stay as long as their object).
@@ -158,6 +159,13 @@ private:
     DriveInput autopilot_;
     bool autopilotEngaged_ = false;
     bool warnedNoBody_ = false;
+    // Grows with each change of the wheels' springs and spin; with the bus's
+    // world pose version and the steering angle as the wheel models were
+    // last placed.
+    std::uint64_t wheelMoves_ = 0;
+    std::uint64_t placedMoves_ = ~std::uint64_t{0};
+    std::uint64_t placedPose_ = 0;
+    double placedSteer_ = 0;
 };
 
 // Registers the vehicle package's components for scene files (and those of
