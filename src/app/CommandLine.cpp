@@ -89,20 +89,18 @@ std::filesystem::path defaultSaveDir(const char* xdgDataHome, const char* home, 
 
 namespace {
 
-// The home folder in this account's entry of the user database; null when
-// there is none. Only looked up when HOME is unusable.
-const char* accountHome()
+// The home folder in this account's entry of the user database; empty when
+// there is none.
+std::string accountHome()
 {
-    static std::string dir;
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
         found->pw_dir == nullptr)
-        return nullptr;
-    dir = found->pw_dir;
-    return dir.c_str();
+        return {};
+    return found->pw_dir;
 }
 
 }  // namespace
@@ -110,9 +108,11 @@ const char* accountHome()
 LaunchDefaults LaunchDefaults::fromEnvironment()
 {
     LaunchDefaults d;
+    // The user database is only asked when HOME is unusable.
     const char* home = std::getenv("HOME");
     const bool homeUsable = home != nullptr && std::filesystem::path(home).is_absolute();
-    d.saveDir = defaultSaveDir(std::getenv("XDG_DATA_HOME"), home, homeUsable ? nullptr : accountHome());
+    const std::string account = homeUsable ? std::string{} : accountHome();
+    d.saveDir = defaultSaveDir(std::getenv("XDG_DATA_HOME"), home, account.empty() ? nullptr : account.c_str());
     d.memoryMB = Device::systemMemoryMB();
     ContentLookup content = findContentFolder(currentExecutable());
     d.contentDir = content.found.value_or(std::filesystem::path{});
