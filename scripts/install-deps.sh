@@ -12,7 +12,7 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri libegl-dev fonts-dejavu-core
   python3
   clang clang-14 libclang-rt-14-dev   # the fuzz targets (scripts/fuzz.sh)
-  dpkg-dev file desktop-file-utils   # the Debian package: its library dependencies, its desktop entry
+  dpkg-dev file desktop-file-utils lintian strace   # the Debian package: its dependencies, desktop entry, Debian's checks, the files it opens
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -23,10 +23,11 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
-# The threaded tests once more under the thread sanitizer.
+# The threaded tests and the render tests (the driver draws on threads of
+# its own) once more under the thread sanitizer.
 echo "== tsan =="
 configure tsan
-cmake --build --preset tsan -j "$jobs" --target tests_sdk
+cmake --build --preset tsan -j "$jobs" --target tests_sdk tests_render tests_render_layout
 ctest --preset tsan -j "$jobs"
 # Each fuzz target briefly, and the autoplay killed at random moments.
 echo "== fuzz =="

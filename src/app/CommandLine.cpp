@@ -10,8 +10,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 #ifndef BUSWAY_VERSION
 #define BUSWAY_VERSION "unknown"
@@ -74,15 +79,41 @@ const char* networkSettingName(NetworkSetting network)
     return "wifi";
 }
 
+std::filesystem::path defaultSaveDir(const char* xdgDataHome, const char* home, const char* accountHome)
+{
+    const auto absolute = [](const char* dir) { return dir != nullptr && std::filesystem::path(dir).is_absolute(); };
+    if (absolute(xdgDataHome)) return std::filesystem::path(xdgDataHome) / "busway";
+    for (const char* dir : {home, accountHome})
+        if (absolute(dir)) return std::filesystem::path(dir) / ".local/share/busway";
+    return {};
+}
+
+namespace {
+
+// The home folder in this account's entry of the user database; empty when
+// there is none.
+std::string accountHome()
+{
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr)
+        return {};
+    return found->pw_dir;
+}
+
+}  // namespace
+
 LaunchDefaults LaunchDefaults::fromEnvironment()
 {
     LaunchDefaults d;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
-        d.saveDir = std::filesystem::path(xdg) / "busway";
-    else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        d.saveDir = std::filesystem::path(home) / ".local/share/busway";
-    else
-        d.saveDir = ".local/share/busway";
+    // The user database is only asked when HOME is unusable.
+    const char* home = std::getenv("HOME");
+    const bool homeUsable = home != nullptr && std::filesystem::path(home).is_absolute();
+    const std::string account = homeUsable ? std::string{} : accountHome();
+    d.saveDir = defaultSaveDir(std::getenv("XDG_DATA_HOME"), home, account.empty() ? nullptr : account.c_str());
     d.memoryMB = Device::systemMemoryMB();
     ContentLookup content = findContentFolder(currentExecutable());
     d.contentDir = content.found.value_or(std::filesystem::path{});
@@ -170,7 +201,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
     std::string error;
     const auto given = [&](const char* name) { return app.count(name) > 0; };
     o.saveDir = given("--save-dir") ? std::filesystem::path(saveDir) : defaults.saveDir;
-    if (o.saveDir.empty()) return {std::nullopt, kExitUsage, errorLine("--save-dir", "the directory name is empty")};
+    if (given("--save-dir") && o.saveDir.empty())
+        return {std::nullopt, kExitUsage, errorLine("--save-dir", "the directory name is empty")};
 
     o.memoryMB = defaults.memoryMB;
     if (given("--memory-mb")) {
@@ -233,6 +265,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
         o.script = o.contentDir / "scenarios" / "autoplay.scenario";
         o.freshSave = !given("--save-dir");
     }
+    // Without a home folder there is no place for the saves but the one given.
+    if (o.saveDir.empty() && !o.freshSave)
+        return {std::nullopt, kExitUsage,
+                fmt::format("{}: no save folder: $XDG_DATA_HOME and $HOME are unset or not absolute paths and this "
+                            "account has no home folder; give one with --save-dir DIR",
+                            kProgram)};
     if (given("--frames")) {
         const auto n = boundedInteger(frames, 1, AppOptions::kMaxFrames, "--frames", "of frames", error);
         if (!n) return {std::nullopt, kExitUsage, error};

@@ -71,13 +71,20 @@ constexpr bool screenSizeUsable(long long width, long long height)
 
 // Defaults that depend on the machine and the environment.
 struct LaunchDefaults {
-    std::filesystem::path saveDir;     // $XDG_DATA_HOME/busway, else ~/.local/share/busway
+    std::filesystem::path saveDir;     // $XDG_DATA_HOME/busway, else ~/.local/share/busway; empty when neither is known
     int memoryMB = 0;                  // this machine's memory
     std::filesystem::path contentDir;  // found beside the executable; empty when none was
     std::vector<std::filesystem::path> contentSearched{};  // where it was looked for
 
     static LaunchDefaults fromEnvironment();
 };
+
+// The save folder from $XDG_DATA_HOME, $HOME and the account's home folder
+// (null when unset): $XDG_DATA_HOME/busway when it is an absolute path (a
+// relative one is ignored, as the XDG rules say), else HOME's
+// .local/share/busway, HOME from the environment when absolute, else the
+// account's. Empty when no absolute place is known.
+std::filesystem::path defaultSaveDir(const char* xdgDataHome, const char* home, const char* accountHome);
 
 struct CommandLine {
     // Set when the program should run; otherwise exit with exitCode after

@@ -7,7 +7,7 @@
 // The installed content relative to the installed program's folder, from the
 // install directories chosen at configure time.
 #ifndef BUSWAY_INSTALLED_CONTENT
-#define BUSWAY_INSTALLED_CONTENT "../share/busway/content"
+#define BUSWAY_INSTALLED_CONTENT "../share/games/busway/content"
 #endif
 
 namespace bw {

@@ -14,7 +14,7 @@ struct ContentLookup {
 };
 
 // The places a program at `executable` looks, in order: the installed layout
-// (bin/busway beside share/busway/content), then a content folder beside the
+// (games/busway beside share/games/busway/content), then a content folder beside the
 // executable (the build tree links the source tree's one there). A place
 // counts when it holds build.json.
 ContentLookup findContentFolder(const std::filesystem::path& executable);

@@ -15,7 +15,7 @@
 #define BUSWAY_WINDOW_MODULE "busway-window.so"
 #endif
 #ifndef BUSWAY_INSTALLED_WINDOW_MODULE
-#define BUSWAY_INSTALLED_WINDOW_MODULE "../lib/busway/" BUSWAY_WINDOW_MODULE
+#define BUSWAY_INSTALLED_WINDOW_MODULE "../lib/games/busway/" BUSWAY_WINDOW_MODULE
 #endif
 
 namespace bw {

@@ -16,7 +16,7 @@ namespace bw {
 inline constexpr const char* kWindowEntryName = "busway_window_factory";
 
 // The places a program at `executable` looks, in order: the installed layout
-// (bin/busway beside lib/busway/busway-window.so), then beside the executable
+// (games/busway beside lib/games/busway/busway-window.so), then beside the executable
 // (the build tree builds it there). Empty when the executable is unknown.
 std::vector<std::filesystem::path> windowModulePlaces(const std::filesystem::path& executable);
 

@@ -149,6 +149,50 @@ TEST(CommandLine, UnusableSaveDirExitsTwo)
     EXPECT_TRUE(errLines[0].starts_with("busway: --save-dir: ")) << errLines[0];
 }
 
+TEST(CommandLine, SaveDirFollowsTheXdgRulesAndTheAccountsHome)
+{
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* account;
+        const char* saveDir;  // "" for none
+    };
+    const Case cases[] = {
+        {"/data", "/home/p", "/home/a", "/data/busway"},
+        {"", "/home/p", "/home/a", "/home/p/.local/share/busway"},
+        {"data", "/home/p", "/home/a", "/home/p/.local/share/busway"},  // relative: ignored
+        {nullptr, nullptr, "/home/a", "/home/a/.local/share/busway"},
+        {nullptr, "", "/home/a", "/home/a/.local/share/busway"},
+        {nullptr, "home", "/home/a", "/home/a/.local/share/busway"},
+        {"rel", "rel", nullptr, ""},
+        {nullptr, nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)")
+                                          << " HOME=" << (c.home ? c.home : "(unset)")
+                                          << " account=" << (c.account ? c.account : "(none)"));
+        EXPECT_EQ(defaultSaveDir(c.xdg, c.home, c.account), fs::path(c.saveDir));
+    }
+}
+
+// With no save folder known only a run on a fresh or given one can start.
+TEST(CommandLine, NoHomeAndNoSaveDirExitsTwo)
+{
+    const LaunchDefaults homeless{"", 3000, "/content/default"};
+    const CommandLine plain = parseCommandLine({"--headless"}, homeless);
+    EXPECT_FALSE(plain.options);
+    EXPECT_EQ(plain.exitCode, 2);
+    EXPECT_EQ(plain.message,
+              "busway: no save folder: $XDG_DATA_HOME and $HOME are unset or not absolute paths and this account has no "
+              "home folder; give one with --save-dir DIR");
+    const CommandLine given = parseCommandLine({"--headless", "--save-dir", "/tmp/s"}, homeless);
+    ASSERT_TRUE(given.options) << given.message;
+    EXPECT_EQ(given.options->saveDir, "/tmp/s");
+    const CommandLine autoplay = parseCommandLine({"--headless", "--autoplay"}, homeless);
+    ASSERT_TRUE(autoplay.options) << autoplay.message;
+    EXPECT_TRUE(autoplay.options->freshSave);
+}
+
 TEST(CommandLine, UnusableContentExitsTwo)
 {
     TempDir dir;

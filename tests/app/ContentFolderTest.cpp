@@ -6,7 +6,7 @@
 namespace bw::test {
 namespace {
 
-// A program at root/bin/busway, with content folders wherever a case puts them.
+// A program at root/games/busway, with content folders wherever a case puts them.
 struct Layout {
     const char* name;
     std::vector<const char*> files;  // relative to root
@@ -16,23 +16,25 @@ struct Layout {
 TEST(ContentFolder, FoundBesideTheProgram)
 {
     const std::vector<Layout> layouts = {
-        {"installed", {"share/busway/content/build.json"}, "share/busway/content"},
-        {"build tree", {"bin/content/build.json"}, "bin/content"},
-        {"installed first", {"share/busway/content/build.json", "bin/content/build.json"}, "share/busway/content"},
-        {"a folder without build.json", {"share/busway/content/scenes/Splash.json"}, ""},
+        {"installed", {"share/games/busway/content/build.json"}, "share/games/busway/content"},
+        {"build tree", {"games/content/build.json"}, "games/content"},
+        {"installed first",
+         {"share/games/busway/content/build.json", "games/content/build.json"},
+         "share/games/busway/content"},
+        {"a folder without build.json", {"share/games/busway/content/scenes/Splash.json"}, ""},
         {"nothing", {}, ""},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
         TempDir root;
-        fs::create_directories(root / "bin");
-        writeText(root / "bin/busway", "");
+        fs::create_directories(root / "games");
+        writeText(root / "games/busway", "");
         for (const char* file : layout.files) {
             fs::create_directories((root / file).parent_path());
             writeText(root / file, "{}");
         }
-        const ContentLookup lookup = findContentFolder(root / "bin/busway");
-        EXPECT_EQ(lookup.searched, (std::vector<fs::path>{root / "share/busway/content", root / "bin/content"}));
+        const ContentLookup lookup = findContentFolder(root / "games/busway");
+        EXPECT_EQ(lookup.searched, (std::vector<fs::path>{root / "share/games/busway/content", root / "games/content"}));
         if (*layout.found == '\0')
             EXPECT_FALSE(lookup.found);
         else
@@ -50,10 +52,10 @@ TEST(ContentFolder, ThisProgramIsKnown)
 
 TEST(ContentFolder, NoneFoundIsOneLineUnlessContentIsGiven)
 {
-    const LaunchDefaults none{"/saves", 2048, {}, {"/opt/bw/share/busway/content", "/opt/bw/bin/content"}};
+    const LaunchDefaults none{"/saves", 2048, {}, {"/opt/bw/share/games/busway/content", "/opt/bw/games/content"}};
     const std::string missing =
-        "busway: no content folder found: looked for build.json in '/opt/bw/share/busway/content', "
-        "'/opt/bw/bin/content'; give one with --content DIR\n";
+        "busway: no content folder found: looked for build.json in '/opt/bw/share/games/busway/content', "
+        "'/opt/bw/games/content'; give one with --content DIR\n";
     struct Case {
         std::vector<std::string> args;
         int code;

@@ -44,9 +44,6 @@ RunResult runProgram(const fs::path& exe, std::vector<std::string> args, const f
 
 TEST(WindowModule, TheBuiltProgramDrawsThroughIt)
 {
-#ifdef BUSWAY_SANITIZED
-    GTEST_SKIP() << "Mesa's LLVM compiler is reported as leaking and runs slowly under the address sanitizer";
-#else
     TempDir dir;
     const fs::path shot = dir.path() / "board.png";
     const RunResult r = runProgram(BUSWAY_EXE,
@@ -55,7 +52,6 @@ TEST(WindowModule, TheBuiltProgramDrawsThroughIt)
                                    dir.path());
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(readText(shot).substr(1, 3), "PNG");
-#endif
 }
 
 TEST(WindowModule, OneThatIsMissingOrBrokenIsNamedWithTheLoadersReason)
