@@ -7,7 +7,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
-  libsdl2-dev libimgui-dev libepoxy-dev libstb-dev
+  libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libtinygltf-dev
   libegl-mesa0 libgl1-mesa-dri libegl-dev fonts-dejavu-core
   python3
   clang clang-14 libclang-rt-14-dev   # the fuzz targets (scripts/fuzz.sh)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace bw::render {
 namespace {
 
 constexpr int kShadowMapSize = 1024;
-constexpr double kShadowRadius = 60;  // metres round the point the camera looks at
+constexpr double kShadowRadius = 70;  // metres of the camera's view that get shadows
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -54,25 +55,44 @@ in vec4 vLight;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform bool uShadows;
+uniform vec2 uShadowTexel;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform float uFogDensity;
 uniform vec3 uFogColor;
+uniform bool uFlipV;
+uniform float uSpecular;
+uniform float uShininess;
+uniform vec3 uEmissive;
 out vec4 fragColor;
 void main() {
-    vec4 base = vColor * texture(uTexture, vUv);
+    vec2 uv = uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv;
+    vec4 base = vColor * texture(uTexture, uv);
     vec3 n = normalize(vNormal);
     vec3 toEye = uEye - vWorld;
     if (dot(n, toEye) < 0.0) n = -n;  // both sides of a plane are lit alike
     float direct = max(dot(n, -uSunDirection), 0.0);
     if (uShadows && direct > 0.0) {
         vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
-            direct *= 0.35 + 0.65 * texture(uShadowMap, vec3(p.xy, p.z - 0.003));
+        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+            // Four filtered taps (each a 2x2 comparison) soften the edge;
+            // the bias grows as the surface turns from the sun.
+            float bias = 0.0006 + 0.0025 * (1.0 - direct);
+            float lit = 0.0;
+            lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+            lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+            lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+            lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+            direct *= 0.35 + 0.65 * (lit * 0.25);
+        }
     }
-    vec3 color = base.rgb * (uAmbient + uSunColor * direct);
+    vec3 color = base.rgb * (uAmbient + uSunColor * direct) + uEmissive * base.rgb;
+    if (uSpecular > 0.0 && direct > 0.0) {
+        vec3 h = normalize(normalize(toEye) - uSunDirection);
+        color += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), uShininess) * direct;
+    }
     if (uFogDensity > 0.0) {
         float d = uFogDensity * length(toEye);
         color = mix(uFogColor, color, clamp(exp(-d * d), 0.0, 1.0));
@@ -153,6 +173,69 @@ void setMatrix(unsigned program, const char* name, const Mat4& m)
 
 }  // namespace
 
+// Vertex, index and instance buffers for a mesh; vertices are position,
+// normal and uv, as MeshVertex and models::Vertex both lay them out.
+SceneRenderer::MeshBuffers SceneRenderer::makeBuffers(const void* vertices, std::size_t count,
+                                                      const std::vector<unsigned>& indices)
+{
+    static_assert(sizeof(MeshVertex) == sizeof(models::Vertex));
+    MeshBuffers m;
+    m.indexCount = static_cast<int>(indices.size());
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(MeshVertex)), vertices, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &m.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    for (int c = 0; c < 4; ++c) {
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<void*>(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+        glVertexAttribDivisor(3 + c, 1);
+        glEnableVertexAttribArray(3 + c);
+    }
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, normalFix)));
+    for (int a : {7, 8}) {
+        glVertexAttribDivisor(a, 1);
+        glEnableVertexAttribArray(a);
+    }
+    glBindVertexArray(0);
+    return m;
+}
+
+SceneRenderer::MeshBuffers& SceneRenderer::buffersOf(const DrawBatch& batch)
+{
+    if (batch.model == nullptr) return meshes_[static_cast<int>(batch.shape)];
+    const auto key = std::make_tuple(batch.model, batch.mesh, batch.primitive);
+    auto it = modelMeshes_.find(key);
+    if (it == modelMeshes_.end()) {
+        const models::Primitive& p = batch.model->meshes[batch.mesh].primitives[batch.primitive];
+        it = modelMeshes_.emplace(key, makeBuffers(p.vertices.data(), p.vertices.size(), p.indices)).first;
+    }
+    return it->second;
+}
+
+unsigned SceneRenderer::textureOf(const DrawBatch& batch)
+{
+    if (batch.texture || batch.model == nullptr || batch.image < 0) return textures_.glTexture(batch.texture.get());
+    const auto key = std::make_pair(batch.model, batch.image);
+    auto it = modelImages_.find(key);
+    if (it == modelImages_.end()) {
+        const models::Image& image = batch.model->images[batch.image];
+        it = modelImages_.emplace(key, textures_.upload(image.width, image.height, image.rgba.data())).first;
+    }
+    return it->second;
+}
+
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 {
     program_ = link(kVertexShader, kFragmentShader);
@@ -160,44 +243,16 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 
     for (int s = 0; s < kShapeCount; ++s) {
         const MeshData data = makeShape(static_cast<Shape>(s));
-        MeshBuffers& m = meshes_[s];
-        m.indexCount = static_cast<int>(data.indices.size());
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-        glGenBuffers(1, &m.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(unsigned)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.instances);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        for (int c = 0; c < 4; ++c) {
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                  reinterpret_cast<void*>(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
-            glVertexAttribDivisor(3 + c, 1);
-            glEnableVertexAttribArray(3 + c);
-        }
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, color)));
-        glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, normalFix)));
-        for (int a : {7, 8}) {
-            glVertexAttribDivisor(a, 1);
-            glEnableVertexAttribArray(a);
-        }
+        meshes_[s] = makeBuffers(data.vertices.data(), data.vertices.size(), data.indices);
     }
     glBindVertexArray(0);
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Linear filtering on a comparison texture: each lookup is a filtered 2x2 test.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -212,12 +267,15 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 
 SceneRenderer::~SceneRenderer()
 {
-    for (MeshBuffers& m : meshes_) {
+    const auto drop = [](MeshBuffers& m) {
         glDeleteBuffers(1, &m.vertices);
         glDeleteBuffers(1, &m.indices);
         glDeleteBuffers(1, &m.instances);
         glDeleteVertexArrays(1, &m.vao);
-    }
+    };
+    for (MeshBuffers& m : meshes_) drop(m);
+    for (auto& [key, m] : modelMeshes_) drop(m);
+    for (auto& [key, id] : modelImages_) glDeleteTextures(1, &id);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
     glDeleteProgram(program_);
@@ -236,6 +294,44 @@ void SceneRenderer::upload(MeshBuffers& mesh, const std::vector<MeshInstance>& i
     }
 }
 
+// The sun's view of the part of the camera's view nearer than kShadowRadius:
+// the box round that slice of the frustum, in the sun's frame, snapped to
+// whole shadow texels so that edges do not crawl as the camera moves.
+Mat4 SceneRenderer::fitShadowBox(const SceneView& view)
+{
+    const Vec3 f = view.forward.normalized();
+    Vec3 r = view.up.cross(f).normalized();
+    if (r.length() == 0) r = Vec3::right();
+    const Vec3 u = f.cross(r);
+    const double tanY = std::tan(view.fovY * std::numbers::pi / 360.0), tanX = tanY * view.aspect;
+    const double depths[2] = {view.nearPlane, std::min(view.farPlane, kShadowRadius)};
+    const Vec3 sun = view.sunDirection.normalized();
+    const Vec3 up = std::abs(sun.y) > 0.99 ? Vec3::forward() : Vec3::up();
+    Vec3 sr = up.cross(sun).normalized();
+    const Vec3 su = sun.cross(sr);
+    double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+    for (double d : depths)
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1}) {
+                const Vec3 p = view.eye + f * d + r * (sx * tanX * d) + u * (sy * tanY * d);
+                const double c[3] = {p.dot(sr), p.dot(su), p.dot(sun)};
+                for (int i = 0; i < 3; ++i) {
+                    lo[i] = std::min(lo[i], c[i]);
+                    hi[i] = std::max(hi[i], c[i]);
+                }
+            }
+    // A square box, as wide as the slice's widest side, so that texels stay square.
+    double half = 0.5 * std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    half = std::max(half, 5.0);
+    const double texel = 2 * half / kShadowMapSize;
+    double cx = std::floor(0.5 * (lo[0] + hi[0]) / texel) * texel;
+    double cy = std::floor(0.5 * (lo[1] + hi[1]) / texel) * texel;
+    // Casters up to 80 m towards the sun from the slice still throw shadows into it.
+    const double back = lo[2] - 80, depth = hi[2] - back + 1;
+    const Vec3 eye = sr * cx + su * cy + sun * back;
+    return multiply(orthographic(half, half, 0, depth), lookAlong(eye, sun, up));
+}
+
 void SceneRenderer::drawShadowMap(const SceneView& view, const Mat4& lightViewProj)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -243,14 +339,20 @@ void SceneRenderer::drawShadowMap(const SceneView& view, const Mat4& lightViewPr
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(shadowProgram_);
     setMatrix(shadowProgram_, "uLightViewProjection", lightViewProj);
+    // Depth pushed back by the surface's slope: no surface shadows itself.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
     for (const DrawBatch& batch : view.batches) {
         if (batch.flat) continue;  // the ground casts nothing
-        MeshBuffers& mesh = meshes_[static_cast<int>(batch.shape)];
+        MeshBuffers& mesh = buffersOf(batch);
         upload(mesh, batch.instances);
         glBindVertexArray(mesh.vao);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instances.size()));
+        stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(batch.instances.size());
+        ++stats_.drawCalls;
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -259,6 +361,7 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
     glViewport(0, 0, width, height);
     glClearColor(static_cast<float>(view.sky.r), static_cast<float>(view.sky.g), static_cast<float>(view.sky.b), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    stats_ = {};
     if (!view.hasCamera) return;
 
     glEnable(GL_DEPTH_TEST);
@@ -269,10 +372,7 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
     Mat4 lightViewProj = identityMatrix();
     const bool shadows = view.sunOn && view.shadows;
     if (shadows) {
-        const Vec3 centre = view.eye + view.forward * (kShadowRadius * 0.5);
-        const Vec3 up = std::abs(view.sunDirection.y) > 0.99 ? Vec3::forward() : Vec3::up();
-        lightViewProj = multiply(orthographic(kShadowRadius, kShadowRadius, 0, 4 * kShadowRadius),
-                                 lookAlong(centre - view.sunDirection * (2 * kShadowRadius), view.sunDirection, up));
+        lightViewProj = fitShadowBox(view);
         drawShadowMap(view, lightViewProj);
         glViewport(0, 0, width, height);
     }
@@ -289,18 +389,29 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
     glUniform1f(glGetUniformLocation(program_, "uFogDensity"), view.fog ? static_cast<float>(view.fogDensity) : 0.f);
     setColor(program_, "uFogColor", view.fogColor);
     glUniform1i(glGetUniformLocation(program_, "uShadows"), shadows ? 1 : 0);
+    glUniform2f(glGetUniformLocation(program_, "uShadowTexel"), 1.f / kShadowMapSize, 1.f / kShadowMapSize);
+    const int flipV = glGetUniformLocation(program_, "uFlipV");
+    const int specular = glGetUniformLocation(program_, "uSpecular");
+    const int shininess = glGetUniformLocation(program_, "uShininess");
+    const int emissive = glGetUniformLocation(program_, "uEmissive");
     glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
     glUniform1i(glGetUniformLocation(program_, "uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
     for (const DrawBatch& batch : view.batches) {
-        MeshBuffers& mesh = meshes_[static_cast<int>(batch.shape)];
+        MeshBuffers& mesh = buffersOf(batch);
         upload(mesh, batch.instances);
-        glBindTexture(GL_TEXTURE_2D, textures_.glTexture(batch.texture.get()));
+        glBindTexture(GL_TEXTURE_2D, textureOf(batch));
+        glUniform1i(flipV, batch.flipV ? 1 : 0);
+        glUniform1f(specular, batch.specular);
+        glUniform1f(shininess, batch.shininess);
+        glUniform3f(emissive, batch.emissive[0], batch.emissive[1], batch.emissive[2]);
         glBindVertexArray(mesh.vao);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instances.size()));
+        stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(batch.instances.size());
+        ++stats_.drawCalls;
     }
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);

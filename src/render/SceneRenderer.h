@@ -6,6 +6,9 @@
 #include "render/TextureCache.h"
 
 #include <array>
+#include <map>
+#include <tuple>
+#include <utility>
 
 namespace bw::render {
 
@@ -19,6 +22,13 @@ public:
     // Clears the viewport to the sky and draws the view's meshes.
     void draw(const SceneView& view, int width, int height);
 
+    // What the last draw sent: triangles and draw calls (the shadow pass's included).
+    struct Stats {
+        long long triangles = 0;
+        int drawCalls = 0;
+    };
+    Stats lastStats() const { return stats_; }
+
 private:
     struct MeshBuffers {
         unsigned vao = 0, vertices = 0, indices = 0, instances = 0;
@@ -26,10 +36,17 @@ private:
         std::size_t instanceCapacity = 0;
     };
     void upload(MeshBuffers& mesh, const std::vector<MeshInstance>& instances);
+    MeshBuffers& buffersOf(const DrawBatch& batch);
+    unsigned textureOf(const DrawBatch& batch);
     void drawShadowMap(const SceneView& view, const Mat4& lightViewProj);
+    static Mat4 fitShadowBox(const SceneView& view);
+    static MeshBuffers makeBuffers(const void* vertices, std::size_t count, const std::vector<unsigned>& indices);
 
     TextureCache& textures_;
     std::array<MeshBuffers, kShapeCount> meshes_{};
+    std::map<std::tuple<const models::Model*, int, int>, MeshBuffers> modelMeshes_;
+    std::map<std::pair<const models::Model*, int>, unsigned> modelImages_;
+    Stats stats_;
     unsigned program_ = 0, shadowProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
 };

@@ -50,6 +50,11 @@ TextureCache::~TextureCache()
     glDeleteTextures(1, &white_);
 }
 
+unsigned TextureCache::upload(int width, int height, const unsigned char* rgba)
+{
+    return makeTexture(width, height, rgba);
+}
+
 unsigned TextureCache::glTexture(const Texture* texture)
 {
     if (texture == nullptr) return white_;
