@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/FrontEnd.h"
 #include "app/WindowFrontEnd.h"
+#include "render/FrameRenderer.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
 #include "platform/runtime/Log.h"
@@ -59,6 +60,9 @@ std::string readAll(const fs::path& file)
 // returns the session with an offscreen screen of 1280 x 720.
 struct CityRun {
     std::vector<double> drawMs, gameMs;
+    std::vector<double> gatherMs, shadowMs, sceneMs, interfaceMs;  // the profiled frames' parts
+    long long triangles = 0;
+    int drawCalls = 0, instances = 0;
     std::vector<double> cpuMs;  // processor time per frame over all threads, drawing and game
 };
 
@@ -107,6 +111,26 @@ bool frameCosts(int runs, CityRun& out, const fs::path& scratch)
         out.drawMs.push_back(median(draw));
         out.gameMs.push_back(median(game));
     }
+    // Where a drawn frame's time goes: frames of their own, each part waited for.
+    bw::render::setFrameProfiling(true);
+    std::vector<double> gather, shadow, scene, ui;
+    for (int f = 0; f < 60; ++f) {
+        session.step();
+        window.drawAndFinish();
+        const bw::render::FrameProfile& p = bw::render::lastFrameProfile();
+        gather.push_back(p.gatherMs);
+        shadow.push_back(p.shadowMs);
+        scene.push_back(p.sceneMs);
+        ui.push_back(p.interfaceMs);
+        out.triangles = p.triangles;
+        out.drawCalls = p.drawCalls;
+        out.instances = p.instances;
+    }
+    bw::render::setFrameProfiling(false);
+    out.gatherMs.push_back(median(gather));
+    out.shadowMs.push_back(median(shadow));
+    out.sceneMs.push_back(median(scene));
+    out.interfaceMs.push_back(median(ui));
     return true;
 }
 
@@ -168,6 +192,13 @@ int main(int argc, char** argv)
     std::printf("  game frame (headless step)           %6.3f ms\n", median(frames.gameMs));
     std::printf("  processor time per frame, all threads %5.2f ms (the work, whatever else runs on the machine)\n",
                 median(frames.cpuMs));
+    std::printf("  the drawn frame's parts (60 frames, each part waited for):\n");
+    std::printf("    3D view: shaded pass                 %6.3f ms\n", median(frames.sceneMs));
+    std::printf("    3D view: shadow pass                 %6.3f ms\n", median(frames.shadowMs));
+    std::printf("    interface and ads (ImGui)           %6.3f ms\n", median(frames.interfaceMs));
+    std::printf("    gathering the view (processor)       %6.3f ms\n", median(frames.gatherMs));
+    std::printf("  %lld triangles in %d draw calls (shadow pass included), %d mesh instances\n", frames.triangles,
+                frames.drawCalls, frames.instances);
     if (!memory) return 0;
     std::printf("peak memory of the same play, median of %d processes each:\n", runs);
     std::printf("  windowed (every frame drawn)         %6.1f MB\n", median(windowed));

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -66,6 +67,10 @@ uniform bool uFlipV;
 uniform float uSpecular;
 uniform float uShininess;
 uniform vec3 uEmissive;
+uniform int uPointCount;
+uniform vec3 uPointPosition[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
 out vec4 fragColor;
 void main() {
     vec2 uv = uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv;
@@ -88,7 +93,14 @@ void main() {
             direct *= 0.35 + 0.65 * (lit * 0.25);
         }
     }
-    vec3 color = base.rgb * (uAmbient + uSunColor * direct) + uEmissive * base.rgb;
+    // The sky's light comes more from above than from the ground.
+    vec3 light = uAmbient * (0.75 + 0.25 * n.y) + uSunColor * direct;
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPosition[i] - vWorld;
+        float fade = clamp(1.0 - length(d) / uPointRange[i], 0.0, 1.0);
+        light += uPointColor[i] * (fade * fade * max(dot(n, normalize(d)), 0.0));
+    }
+    vec3 color = base.rgb * light + uEmissive * base.rgb;
     if (uSpecular > 0.0 && direct > 0.0) {
         vec3 h = normalize(normalize(toEye) - uSunDirection);
         color += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), uShininess) * direct;
@@ -110,6 +122,35 @@ layout(location = 6) in vec4 iModel3;
 uniform mat4 uLightViewProjection;
 void main() {
     gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+// The sky behind everything: the sky colour overhead, paler towards the
+// horizon (where it meets the fog), darker below it.
+const char* const kSkyVertexShader = R"(#version 330 core
+out vec2 vScreen;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vScreen = p;
+    gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+const char* const kSkyFragmentShader = R"(#version 330 core
+in vec2 vScreen;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec2 uTan;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(uForward + uRight * vScreen.x * uTan.x + uUp * vScreen.y * uTan.y);
+    float h = d.y;
+    vec3 c = h >= 0.0 ? mix(uHorizon, uSky, pow(clamp(h * 2.2, 0.0, 1.0), 0.7))
+                      : mix(uHorizon, uHorizon * 0.7, clamp(-h * 4.0, 0.0, 1.0));
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -171,7 +212,14 @@ void setMatrix(unsigned program, const char* name, const Mat4& m)
     glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.data());
 }
 
+bool shadowProfiling = false;
+
 }  // namespace
+
+void setShadowProfiling(bool on)
+{
+    shadowProfiling = on;
+}
 
 // Vertex, index and instance buffers for a mesh; vertices are position,
 // normal and uv, as MeshVertex and models::Vertex both lay them out.
@@ -240,6 +288,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 {
     program_ = link(kVertexShader, kFragmentShader);
     shadowProgram_ = link(kShadowVertexShader, kShadowFragmentShader);
+    skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader);
+    glGenVertexArrays(1, &skyVao_);
 
     for (int s = 0; s < kShapeCount; ++s) {
         const MeshData data = makeShape(static_cast<Shape>(s));
@@ -280,6 +330,8 @@ SceneRenderer::~SceneRenderer()
     glDeleteTextures(1, &shadowTexture_);
     glDeleteProgram(program_);
     glDeleteProgram(shadowProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteVertexArrays(1, &skyVao_);
 }
 
 void SceneRenderer::upload(MeshBuffers& mesh, const std::vector<MeshInstance>& instances)
@@ -332,6 +384,28 @@ Mat4 SceneRenderer::fitShadowBox(const SceneView& view)
     return multiply(orthographic(half, half, 0, depth), lookAlong(eye, sun, up));
 }
 
+void SceneRenderer::drawSky(const SceneView& view)
+{
+    const Vec3 f = view.forward.normalized();
+    Vec3 r = view.up.cross(f).normalized();
+    if (r.length() == 0) r = Vec3::right();
+    const Vec3 u = f.cross(r);
+    const double tanY = std::tan(view.fovY * std::numbers::pi / 360.0);
+    glUseProgram(skyProgram_);
+    setVector(skyProgram_, "uForward", f);
+    setVector(skyProgram_, "uRight", r);
+    setVector(skyProgram_, "uUp", u);
+    glUniform2f(glGetUniformLocation(skyProgram_, "uTan"), static_cast<float>(tanY * view.aspect), static_cast<float>(tanY));
+    setColor(skyProgram_, "uSky", view.sky);
+    const Color pale{view.sky.r * 0.55 + 0.42, view.sky.g * 0.55 + 0.42, view.sky.b * 0.55 + 0.42, 1};
+    setColor(skyProgram_, "uHorizon", view.fog ? view.fogColor : pale);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+}
+
 void SceneRenderer::drawShadowMap(const SceneView& view, const Mat4& lightViewProj)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -372,11 +446,17 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
     Mat4 lightViewProj = identityMatrix();
     const bool shadows = view.sunOn && view.shadows;
     if (shadows) {
+        const auto t0 = std::chrono::steady_clock::now();
         lightViewProj = fitShadowBox(view);
         drawShadowMap(view, lightViewProj);
+        if (shadowProfiling) {
+            glFinish();
+            stats_.shadowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
         glViewport(0, 0, width, height);
     }
 
+    drawSky(view);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
@@ -389,6 +469,13 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
     glUniform1f(glGetUniformLocation(program_, "uFogDensity"), view.fog ? static_cast<float>(view.fogDensity) : 0.f);
     setColor(program_, "uFogColor", view.fogColor);
     glUniform1i(glGetUniformLocation(program_, "uShadows"), shadows ? 1 : 0);
+    glUniform1i(glGetUniformLocation(program_, "uPointCount"), static_cast<int>(view.pointLights.size()));
+    for (std::size_t i = 0; i < view.pointLights.size(); ++i) {
+        const auto& p = view.pointLights[i];
+        setVector(program_, fmt::format("uPointPosition[{}]", i).c_str(), p.position);
+        setColor(program_, fmt::format("uPointColor[{}]", i).c_str(), p.color);
+        glUniform1f(glGetUniformLocation(program_, fmt::format("uPointRange[{}]", i).c_str()), static_cast<float>(p.range));
+    }
     glUniform2f(glGetUniformLocation(program_, "uShadowTexel"), 1.f / kShadowMapSize, 1.f / kShadowMapSize);
     const int flipV = glGetUniformLocation(program_, "uFlipV");
     const int specular = glGetUniformLocation(program_, "uSpecular");
@@ -408,11 +495,13 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
         glUniform1f(shininess, batch.shininess);
         glUniform3f(emissive, batch.emissive[0], batch.emissive[1], batch.emissive[2]);
         glBindVertexArray(mesh.vao);
+        glDepthMask(batch.blend ? GL_FALSE : GL_TRUE);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instances.size()));
         stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(batch.instances.size());
         ++stats_.drawCalls;
     }
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
 }

@@ -12,6 +12,9 @@
 
 namespace bw::render {
 
+// While on, the shadow pass waits for the GL at its end and notes its time.
+void setShadowProfiling(bool on);
+
 class SceneRenderer {
 public:
     explicit SceneRenderer(TextureCache& textures);
@@ -26,6 +29,7 @@ public:
     struct Stats {
         long long triangles = 0;
         int drawCalls = 0;
+        double shadowMs = 0;  // measured while shadow profiling is on
     };
     Stats lastStats() const { return stats_; }
 
@@ -40,6 +44,7 @@ private:
     unsigned textureOf(const DrawBatch& batch);
     void drawShadowMap(const SceneView& view, const Mat4& lightViewProj);
     static Mat4 fitShadowBox(const SceneView& view);
+    void drawSky(const SceneView& view);
     static MeshBuffers makeBuffers(const void* vertices, std::size_t count, const std::vector<unsigned>& indices);
 
     TextureCache& textures_;
@@ -47,7 +52,7 @@ private:
     std::map<std::tuple<const models::Model*, int, int>, MeshBuffers> modelMeshes_;
     std::map<std::pair<const models::Model*, int>, unsigned> modelImages_;
     Stats stats_;
-    unsigned program_ = 0, shadowProgram_ = 0;
+    unsigned program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
 };
 

@@ -337,6 +337,7 @@ void gatherModel(const World& world, const MeshRenderer& mesh, const std::array<
                 b.primitive = static_cast<int>(k);
                 b.image = texture ? -1 : (mat != nullptr && place == Place::Own ? mat->image : -1);
                 b.flipV = static_cast<bool>(texture);
+                b.blend = mat != nullptr && mat->blend;
                 if (mat != nullptr) {
                     const double rough = std::clamp<double>(mat->roughness, 0.04, 1.0);
                     b.specular = static_cast<float>((0.04 + 0.96 * mat->metallic) * (1 - rough) * (1 - rough) * 1.5);
@@ -472,6 +473,14 @@ SceneView gatherScene(const World& world, double aspect)
         v.shadows = sun->shadows != LightShadows::None && (q == nullptr || q->preset().shadows);
     }
 
+    for (const Light* light : world.findObjectsOfType<Light>())
+        if (light->enabled() && light->type != LightType::Directional && light->intensity > 0 && light->range > 0)
+            v.pointLights.push_back({light->gameObject().position(), scaled(light->color, light->intensity), light->range});
+    std::stable_sort(v.pointLights.begin(), v.pointLights.end(), [&](const auto& a, const auto& b) {
+        return distance(a.position, v.eye) - a.range < distance(b.position, v.eye) - b.range;
+    });
+    if (v.pointLights.size() > SceneView::kMaxPointLights) v.pointLights.resize(SceneView::kMaxPointLights);
+
     const auto planes = frustumPlanes(multiply(v.projection, v.view));
     std::map<std::tuple<bool, int, const Texture*>, std::size_t> batchOf;
     std::map<ModelKey, std::size_t> modelBatchOf;
@@ -524,7 +533,8 @@ SceneView gatherScene(const World& world, double aspect)
         v.batches[it->second].instances.push_back(inst);
         ++v.instanceCount;
     }
-    std::stable_partition(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return !b.flat; });
+    std::stable_partition(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return !b.flat && !b.blend; });
+    std::stable_partition(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return !b.blend; });
     return v;
 }
 

@@ -49,6 +49,7 @@ struct DrawBatch {
     // shadows but cast none, and are drawn after the rest, so what stands on
     // them hides their pixels before they are shaded.
     bool flat = false;
+    bool blend = false;  // see-through (rain, glass walls): drawn last, over everything, writing no depth
     std::vector<MeshInstance> instances;
 };
 
@@ -67,6 +68,15 @@ struct SceneView {
     Color sunColor{1, 1, 1, 1};   // colour times intensity
     bool shadows = false;         // the sun casts shadows and the quality preset allows them
     Color ambient{0.21, 0.23, 0.26, 1};  // ambient sky colour times intensity
+
+    // Up to kMaxPointLights point lights, the nearest to the eye first.
+    static constexpr int kMaxPointLights = 4;
+    struct PointLight {
+        Vec3 position;
+        Color color;  // colour times intensity
+        double range = 10;
+    };
+    std::vector<PointLight> pointLights;
 
     bool fog = false;
     double fogDensity = 0;

@@ -513,12 +513,12 @@ def bus(i):
                     comps=[modelled({"type": "MeshRenderer", "shape": "box", "size": [2.5, 2.8, 12],
                                      "material": f"Bus0{i + 1}_Body"}, BUS_MODELS[i], "Body", (0, -2.0, -0.5))]))
     # Rain on the bus, with the storm that comes and goes with it.
-    kids.append(obj("Rain", id=f"busrain_{i}", active=False, children=[
+    kids.append(obj("Rain", id=f"busrain_{i}", active=False, comps=[modelled(mesh("box", (1, 1, 1)), "rain", clip="Fall")], children=[
         obj("Storm", comps=[{"type": "AudioSource", "playOnAwake": False},
                             {"type": "Lightning", "lightning": ref(f"flash_{i}"),
                              "Thunder": ["thunder1", "thunder2"]}]),
         obj("Flash", id=f"flash_{i}", active=False, pos=(0, 60, 40),
-            comps=[{"type": "Light", "intensity": 4, "range": 400}]),
+            comps=[{"type": "Light", "lightType": "Point", "intensity": 4, "range": 400}]),
     ]))
     kids.append(obj("CutSceneCamera", id=f"buscam_{i}", active=False, pos=(7.0, 3.5, 14.0), rot=(10, 215, 0),
                     comps=[{"type": "Camera", "fieldOfView": 55, "backgroundColor": DAY_SKY}]))
@@ -671,9 +671,9 @@ def police():
         modelled(mesh("box", (2.0, 1.5, 4.6), "Police_Car"), "car")],
         children=[
             obj("RedLight", id="red_light", pos=(-0.4, 1.7, 0),
-                comps=[{"type": "Light", "color": [1, 0, 0], "range": 8}, mesh("sphere", (0.35, 0.25, 0.35), color=(1, 0.1, 0.1))]),
+                comps=[{"type": "Light", "lightType": "Point", "color": [1, 0, 0], "range": 8}, mesh("sphere", (0.35, 0.25, 0.35), color=(1, 0.1, 0.1))]),
             obj("BlueLight", id="blue_light", active=False, pos=(0.4, 1.7, 0),
-                comps=[{"type": "Light", "color": [0, 0, 1], "range": 8}, mesh("sphere", (0.35, 0.25, 0.35), color=(0.2, 0.3, 1))]),
+                comps=[{"type": "Light", "lightType": "Point", "color": [0, 0, 1], "range": 8}, mesh("sphere", (0.35, 0.25, 0.35), color=(0.2, 0.3, 1))]),
         ])
 
 

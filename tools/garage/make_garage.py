@@ -147,7 +147,8 @@ def garage_bus(i, bus):
 
 def garage_set():
     return obj("Garage", active=False, children=[
-        obj("Floor", comps=[mesh("plane", [30, 0.1, 30], "Garage_Floor", [0.35, 0.35, 0.38, 1])]),
+        # A little above the menu stage's floor, which lies in the same place: no fighting for the pixels.
+        obj("Floor", pos=[0, 0.01, 0], comps=[mesh("plane", [30, 0.1, 30], "Garage_Floor", [0.35, 0.35, 0.38, 1])]),
         obj("Lights", children=[
             obj("Lamp", pos=[0, 8, 0], comps=[{"type": "Light", "lightType": "Point", "intensity": 2, "range": 25}])]),
         obj("BusPosition", pos=[0, 0.2, 0], rot=[0, 150, 0],

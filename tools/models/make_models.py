@@ -736,6 +736,29 @@ def showroom_model():
     return model
 
 
+def rain_model():
+    """Streaks of rain in a 40 m box round its origin, falling in a loop."""
+    model = Model()
+    model.material("Rain", (0.75, 0.8, 0.9, 0.35), 0.0, 0.2)
+    seed = 12345
+    def rand():
+        nonlocal seed
+        seed = (seed * 1103515245 + 12345) % (1 << 31)
+        return seed / (1 << 31)
+    m = Mesh()
+    for _ in range(700):
+        x, y, z = rand() * 40 - 20, rand() * 12, rand() * 40 - 20
+        # A thin upright streak, crossed so that it shows from every side.
+        m.quad("Rain", [(x - 0.012, y, z), (x + 0.012, y, z), (x + 0.012, y + 0.7, z), (x - 0.012, y + 0.7, z)], (0, 0, 1))
+        m.quad("Rain", [(x, y, z - 0.012), (x, y, z + 0.012), (x, y + 0.7, z + 0.012), (x, y + 0.7, z - 0.012)], (1, 0, 0))
+    root = model.node("Rain")
+    near = model.node("Drops", m, parent=root)
+    far = model.node("DropsAbove", m, t=(0, 12, 0), parent=root)
+    model.animation("Fall", [(near, "translation", [(0, (0, 0, 0)), (1.0, (0, -12, 0))]),
+                             (far, "translation", [(0, (0, 12, 0)), (1.0, (0, 0, 0))])], loop=True)
+    return model
+
+
 def models():
     out = {name: bus_model(spec) for name, spec in BUSES.items()}
     for i, p in enumerate(PEOPLE):
@@ -752,6 +775,7 @@ def models():
     out["road"] = road_model()
     out["parking"] = parking_model()
     out["showroom"] = showroom_model()
+    out["rain"] = rain_model()
     return {f"{name}.glb": model.write() for name, model in out.items()}
 
 
