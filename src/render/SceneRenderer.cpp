@@ -148,7 +148,7 @@ out vec4 fragColor;
 void main() {
     vec3 d = normalize(uForward + uRight * vScreen.x * uTan.x + uUp * vScreen.y * uTan.y);
     float h = d.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uSky, pow(clamp(h * 2.2, 0.0, 1.0), 0.7))
+    vec3 c = h >= 0.0 ? mix(uHorizon, uSky, pow(clamp(h * 5.0, 0.0, 1.0), 0.6))
                       : mix(uHorizon, uHorizon * 0.7, clamp(-h * 4.0, 0.0, 1.0));
     fragColor = vec4(c, 1.0);
 }
