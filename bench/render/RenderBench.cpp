@@ -10,6 +10,7 @@
 #include "render/FrameRenderer.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
+#include "platform/models/Model.h"
 #include "platform/runtime/Log.h"
 
 #include <sys/resource.h>
@@ -154,6 +155,19 @@ double peakMB(bool windowed, const fs::path& save)
     return usage.ru_maxrss / 1024.0;
 }
 
+// Reading every model of the content from its file, as the first frames
+// that draw them do: milliseconds, and the models' triangles.
+double modelsLoadMs(long long& triangles)
+{
+    const auto t0 = Clock::now();
+    bw::models::ModelLibrary library(kContent);
+    triangles = 0;
+    for (const auto& entry : fs::directory_iterator(kContent / "models"))
+        if (entry.path().extension() == ".glb")
+            triangles += static_cast<long long>(library.get("models/" + entry.path().filename().string())->triangleCount());
+    return ms(Clock::now() - t0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +199,11 @@ int main(int argc, char** argv)
     }
     fs::remove_all(scratch);
 
+    std::vector<double> loads;
+    long long modelTriangles = 0;
+    if (fs::exists(kContent / "models"))
+        for (int r = 0; r < std::max(runs, 3); ++r) loads.push_back(modelsLoadMs(modelTriangles));
+
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("city level 1 while driving, 1280 x 720 offscreen (llvmpipe, %s threads), median of %d runs of %d frames:\n",
                 threads != nullptr ? threads : "default", runs, kFramesPerRun);
@@ -199,6 +218,9 @@ int main(int argc, char** argv)
     std::printf("    gathering the view (processor)       %6.3f ms\n", median(frames.gatherMs));
     std::printf("  %lld triangles in %d draw calls (shadow pass included), %d mesh instances\n", frames.triangles,
                 frames.drawCalls, frames.instances);
+    if (!loads.empty())
+        std::printf("every model read from its file (%lld triangles), median of %zu: %.2f ms\n", modelTriangles, loads.size(),
+                    median(loads));
     if (!memory) return 0;
     std::printf("peak memory of the same play, median of %d processes each:\n", runs);
     std::printf("  windowed (every frame drawn)         %6.1f MB\n", median(windowed));

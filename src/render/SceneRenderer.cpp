@@ -456,7 +456,6 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
         glViewport(0, 0, width, height);
     }
 
-    drawSky(view);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
@@ -486,7 +485,14 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
+    bool skyDrawn = false;
     for (const DrawBatch& batch : view.batches) {
+        // The sky after everything solid: only the pixels nothing covers are shaded for it.
+        if (batch.blend && !skyDrawn) {
+            drawSky(view);
+            skyDrawn = true;
+            glUseProgram(program_);
+        }
         MeshBuffers& mesh = buffersOf(batch);
         upload(mesh, batch.instances);
         glBindTexture(GL_TEXTURE_2D, textureOf(batch));
@@ -502,6 +508,7 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
         ++stats_.drawCalls;
     }
     glDepthMask(GL_TRUE);
+    if (!skyDrawn) drawSky(view);
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
 }
