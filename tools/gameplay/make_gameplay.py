@@ -695,12 +695,27 @@ def town():
 TIMELINE_SECONDS = [26, 1, 37, 13, 30, 22, 28, 15, 28]
 
 
+# Where each cut-scene camera stands: the even ones are the level intros
+# (behind the bus at its street's start), the odd ones the stop scenes
+# (facing the stop from the pavement ahead of it).
+TIMELINE_STOP_Z = {1: 60.0, 3: 80.0, 5: 190.0, 7: 150.0}
+
+
+def timeline_camera_pose(k):
+    x = STREET_X[min(k // 2, len(STREET_X) - 1)]
+    if k % 2 == 0:
+        return (x + 11.0, 5.0, -12.0), (9.4, -31.4, 0)
+    return (x + 12.0, 4.0, TIMELINE_STOP_Z[k] + 14.0), (8.6, -147.3, 0)
+
+
 def timelines():
     kids = []
     for k, s in enumerate(TIMELINE_SECONDS):
+        at, turn = timeline_camera_pose(k)
         kids.append(obj(f"TimeLine{k}", id=f"timeline_{k}", active=False,
                         comps=[{"type": "SequencePlayer", "duration": s}],
-                        children=[obj("Camera", comps=[{"type": "Camera", "backgroundColor": DAY_SKY}])]))
+                        children=[obj("Camera", pos=at, rot=turn,
+                                      comps=[{"type": "Camera", "backgroundColor": DAY_SKY}])]))
     return obj("TimeLines", children=kids)
 
 
