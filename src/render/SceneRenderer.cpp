@@ -47,7 +47,9 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+// The shaded pass in variants: each feature a frame or a batch does without
+// is left out of its program, as a software renderer pays for every line.
+const char* const kFragmentShader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -55,7 +57,6 @@ in vec4 vColor;
 in vec4 vLight;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform bool uShadows;
 uniform vec2 uShadowTexel;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -73,13 +74,18 @@ uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec2 uv = uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv;
     vec4 base = vColor * texture(uTexture, uv);
+#else
+    vec4 base = vColor;
+#endif
     vec3 n = normalize(vNormal);
     vec3 toEye = uEye - vWorld;
     if (dot(n, toEye) < 0.0) n = -n;  // both sides of a plane are lit alike
     float direct = max(dot(n, -uSunDirection), 0.0);
-    if (uShadows && direct > 0.0) {
+#ifdef SHADOWS
+    if (direct > 0.0) {
         vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
         if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
             // Four filtered taps (each a 2x2 comparison) soften the edge;
@@ -93,22 +99,30 @@ void main() {
             direct *= 0.35 + 0.65 * (lit * 0.25);
         }
     }
+#endif
     // The sky's light comes more from above than from the ground.
     vec3 light = uAmbient * (0.75 + 0.25 * n.y) + uSunColor * direct;
+#ifdef POINTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPosition[i] - vWorld;
         float fade = clamp(1.0 - length(d) / uPointRange[i], 0.0, 1.0);
         light += uPointColor[i] * (fade * fade * max(dot(n, normalize(d)), 0.0));
     }
-    vec3 color = base.rgb * light + uEmissive * base.rgb;
-    if (uSpecular > 0.0 && direct > 0.0) {
+#endif
+    vec3 color = base.rgb * light;
+#ifdef EMISSIVE
+    color += uEmissive * base.rgb;
+#endif
+#ifdef SPECULAR
+    if (direct > 0.0) {
         vec3 h = normalize(normalize(toEye) - uSunDirection);
         color += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), uShininess) * direct;
     }
-    if (uFogDensity > 0.0) {
-        float d = uFogDensity * length(toEye);
-        color = mix(uFogColor, color, clamp(exp(-d * d), 0.0, 1.0));
-    }
+#endif
+#ifdef FOG
+    float d = uFogDensity * length(toEye);
+    color = mix(uFogColor, color, clamp(exp(-d * d), 0.0, 1.0));
+#endif
     fragColor = vec4(color, base.a);
 }
 )";
@@ -148,8 +162,8 @@ out vec4 fragColor;
 void main() {
     vec3 d = normalize(uForward + uRight * vScreen.x * uTan.x + uUp * vScreen.y * uTan.y);
     float h = d.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uSky, pow(clamp(h * 5.0, 0.0, 1.0), 0.6))
-                      : mix(uHorizon, uHorizon * 0.7, clamp(-h * 4.0, 0.0, 1.0));
+    float t = clamp(h * 5.0, 0.0, 1.0);
+    vec3 c = h >= 0.0 ? mix(uHorizon, uSky, t * (2.0 - t)) : mix(uHorizon, uHorizon * 0.7, clamp(-h * 4.0, 0.0, 1.0));
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -286,7 +300,8 @@ unsigned SceneRenderer::textureOf(const DrawBatch& batch)
 
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 {
-    program_ = link(kVertexShader, kFragmentShader);
+    programFor(0);  // a shader that does not compile fails here, not in a frame
+    programFor(kShadowsBit | kPointsBit | kFogBit | kTexturedBit | kSpecularBit | kEmissiveBit);
     shadowProgram_ = link(kShadowVertexShader, kShadowFragmentShader);
     skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader);
     glGenVertexArrays(1, &skyVao_);
@@ -328,7 +343,7 @@ SceneRenderer::~SceneRenderer()
     for (auto& [key, id] : modelImages_) glDeleteTextures(1, &id);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
-    glDeleteProgram(program_);
+    for (auto& [bits, program] : programs_) glDeleteProgram(program);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteVertexArrays(1, &skyVao_);
@@ -382,6 +397,21 @@ Mat4 SceneRenderer::fitShadowBox(const SceneView& view)
     const double back = lo[2] - 80, depth = hi[2] - back + 1;
     const Vec3 eye = sr * cx + su * cy + sun * back;
     return multiply(orthographic(half, half, 0, depth), lookAlong(eye, sun, up));
+}
+
+unsigned SceneRenderer::programFor(int bits)
+{
+    if (const auto it = programs_.find(bits); it != programs_.end()) return it->second;
+    std::string source = "#version 330 core\n";
+    const std::pair<int, const char*> features[] = {{kShadowsBit, "SHADOWS"}, {kPointsBit, "POINTS"}, {kFogBit, "FOG"},
+                                                    {kTexturedBit, "TEXTURED"}, {kSpecularBit, "SPECULAR"},
+                                                    {kEmissiveBit, "EMISSIVE"}};
+    for (const auto& [bit, name] : features)
+        if (bits & bit) source += fmt::format("#define {}\n", name);
+    source += kFragmentShader;
+    const unsigned program = link(kVertexShader, source.c_str());
+    programs_.emplace(bits, program);
+    return program;
 }
 
 void SceneRenderer::drawSky(const SceneView& view)
@@ -458,57 +488,98 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    setMatrix(program_, "uViewProjection", multiply(view.projection, view.view));
-    setMatrix(program_, "uLightViewProjection", lightViewProj);
-    setVector(program_, "uSunDirection", view.sunDirection);
-    setColor(program_, "uSunColor", view.sunOn ? view.sunColor : Color{0, 0, 0, 1});
-    setColor(program_, "uAmbient", view.ambient);
-    setVector(program_, "uEye", view.eye);
-    glUniform1f(glGetUniformLocation(program_, "uFogDensity"), view.fog ? static_cast<float>(view.fogDensity) : 0.f);
-    setColor(program_, "uFogColor", view.fogColor);
-    glUniform1i(glGetUniformLocation(program_, "uShadows"), shadows ? 1 : 0);
-    glUniform1i(glGetUniformLocation(program_, "uPointCount"), static_cast<int>(view.pointLights.size()));
-    for (std::size_t i = 0; i < view.pointLights.size(); ++i) {
-        const auto& p = view.pointLights[i];
-        setVector(program_, fmt::format("uPointPosition[{}]", i).c_str(), p.position);
-        setColor(program_, fmt::format("uPointColor[{}]", i).c_str(), p.color);
-        glUniform1f(glGetUniformLocation(program_, fmt::format("uPointRange[{}]", i).c_str()), static_cast<float>(p.range));
-    }
-    glUniform2f(glGetUniformLocation(program_, "uShadowTexel"), 1.f / kShadowMapSize, 1.f / kShadowMapSize);
-    const int flipV = glGetUniformLocation(program_, "uFlipV");
-    const int specular = glGetUniformLocation(program_, "uSpecular");
-    const int shininess = glGetUniformLocation(program_, "uShininess");
-    const int emissive = glGetUniformLocation(program_, "uEmissive");
-    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
-    glUniform1i(glGetUniformLocation(program_, "uShadowMap"), 1);
+    int frameBits = 0;
+    if (shadows) frameBits |= kShadowsBit;
+    if (!view.pointLights.empty()) frameBits |= kPointsBit;
+    if (view.fog && view.fogDensity > 0) frameBits |= kFogBit;
+    const Mat4 viewProjection = multiply(view.projection, view.view);
+    // Each program the frame uses gets the frame's uniforms once, when first used.
+    std::map<int, unsigned> ready;
+    const auto use = [&](int bits) -> unsigned {
+        if (const auto it = ready.find(bits); it != ready.end()) {
+            glUseProgram(it->second);
+            return it->second;
+        }
+        const unsigned program = programFor(bits);
+        glUseProgram(program);
+        setMatrix(program, "uViewProjection", viewProjection);
+        setMatrix(program, "uLightViewProjection", lightViewProj);
+        setVector(program, "uSunDirection", view.sunDirection);
+        setColor(program, "uSunColor", view.sunOn ? view.sunColor : Color{0, 0, 0, 1});
+        setColor(program, "uAmbient", view.ambient);
+        setVector(program, "uEye", view.eye);
+        glUniform1f(glGetUniformLocation(program, "uFogDensity"), static_cast<float>(view.fogDensity));
+        setColor(program, "uFogColor", view.fogColor);
+        glUniform1i(glGetUniformLocation(program, "uPointCount"), static_cast<int>(view.pointLights.size()));
+        for (std::size_t i = 0; i < view.pointLights.size(); ++i) {
+            const auto& p = view.pointLights[i];
+            setVector(program, fmt::format("uPointPosition[{}]", i).c_str(), p.position);
+            setColor(program, fmt::format("uPointColor[{}]", i).c_str(), p.color);
+            glUniform1f(glGetUniformLocation(program, fmt::format("uPointRange[{}]", i).c_str()), static_cast<float>(p.range));
+        }
+        glUniform2f(glGetUniformLocation(program, "uShadowTexel"), 1.f / kShadowMapSize, 1.f / kShadowMapSize);
+        glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+        glUniform1i(glGetUniformLocation(program, "uShadowMap"), 1);
+        ready.emplace(bits, program);
+        return program;
+    };
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
     bool skyDrawn = false;
+    bool blending = true;
+    int current = -1;
+    unsigned program = 0;
     for (const DrawBatch& batch : view.batches) {
         // The sky after everything solid: only the pixels nothing covers are shaded for it.
         if (batch.blend && !skyDrawn) {
+            glDisable(GL_BLEND);
             drawSky(view);
+            glEnable(GL_BLEND);
+            blending = true;
             skyDrawn = true;
-            glUseProgram(program_);
+            current = -1;
+        }
+        const unsigned texture = textureOf(batch);
+        int bits = frameBits;
+        if (texture != textures_.white()) bits |= kTexturedBit;
+        if (batch.specular > 0.002f) bits |= kSpecularBit;
+        if (batch.emissive[0] + batch.emissive[1] + batch.emissive[2] > 0) bits |= kEmissiveBit;
+        if (bits != current) {
+            program = use(bits);
+            current = bits;
         }
         MeshBuffers& mesh = buffersOf(batch);
         upload(mesh, batch.instances);
-        glBindTexture(GL_TEXTURE_2D, textureOf(batch));
-        glUniform1i(flipV, batch.flipV ? 1 : 0);
-        glUniform1f(specular, batch.specular);
-        glUniform1f(shininess, batch.shininess);
-        glUniform3f(emissive, batch.emissive[0], batch.emissive[1], batch.emissive[2]);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        if (bits & kTexturedBit) glUniform1i(glGetUniformLocation(program, "uFlipV"), batch.flipV ? 1 : 0);
+        if (bits & kSpecularBit) {
+            glUniform1f(glGetUniformLocation(program, "uSpecular"), batch.specular);
+            glUniform1f(glGetUniformLocation(program, "uShininess"), batch.shininess);
+        }
+        if (bits & kEmissiveBit)
+            glUniform3f(glGetUniformLocation(program, "uEmissive"), batch.emissive[0], batch.emissive[1], batch.emissive[2]);
         glBindVertexArray(mesh.vao);
         glDepthMask(batch.blend ? GL_FALSE : GL_TRUE);
+        // Opaque model parts write their colour without reading the screen back;
+        // shapes keep blending, as a renderer's colour may be see-through.
+        const bool blend = batch.blend || batch.model == nullptr;
+        if (blend != blending) {
+            if (blend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            blending = blend;
+        }
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instances.size()));
         stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(batch.instances.size());
         ++stats_.drawCalls;
     }
     glDepthMask(GL_TRUE);
-    if (!skyDrawn) drawSky(view);
+    if (!skyDrawn) {
+        glDisable(GL_BLEND);
+        drawSky(view);
+    }
+    glEnable(GL_BLEND);
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
 }

@@ -45,6 +45,9 @@ private:
     void drawShadowMap(const SceneView& view, const Mat4& lightViewProj);
     static Mat4 fitShadowBox(const SceneView& view);
     void drawSky(const SceneView& view);
+    // The shaded pass's program with these features (the k...Bit flags), compiled on first use.
+    unsigned programFor(int bits);
+    static constexpr int kShadowsBit = 1, kPointsBit = 2, kFogBit = 4, kTexturedBit = 8, kSpecularBit = 16, kEmissiveBit = 32;
     static MeshBuffers makeBuffers(const void* vertices, std::size_t count, const std::vector<unsigned>& indices);
 
     TextureCache& textures_;
@@ -52,7 +55,8 @@ private:
     std::map<std::tuple<const models::Model*, int, int>, MeshBuffers> modelMeshes_;
     std::map<std::pair<const models::Model*, int>, unsigned> modelImages_;
     Stats stats_;
-    unsigned program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+    std::map<int, unsigned> programs_;
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
 };
 

@@ -534,6 +534,10 @@ SceneView gatherScene(const World& world, double aspect)
         ++v.instanceCount;
     }
     std::stable_partition(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return !b.flat && !b.blend; });
+    // Among the flat ones, the models (roads, pavements) before the plain
+    // ground they lie on, which then fails the depth test where they cover it.
+    const auto flatStart = std::find_if(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return b.flat || b.blend; });
+    std::stable_partition(flatStart, v.batches.end(), [](const DrawBatch& b) { return b.flat && !b.blend && b.model != nullptr; });
     std::stable_partition(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return !b.blend; });
     return v;
 }

@@ -56,20 +56,6 @@ def facade_png(wall, glass, frame):
     return png(32, 32, pixel)
 
 
-def road_png():
-    """A stretch of two-lane road: kerbs at both edges, a dashed centre line."""
-    def pixel(x, y):
-        if x < 2 or x > 61:
-            return (170, 170, 165, 255)
-        if x in (4, 59):
-            return (235, 235, 230, 255)
-        if 31 <= x <= 32 and y % 32 < 18:
-            return (240, 240, 235, 255)
-        n = ((x * 7 + y * 13) % 11) * 2
-        return (52 + n // 3, 52 + n // 3, 56 + n // 3, 255)
-    return png(64, 64, pixel)
-
-
 # ---------------------------------------------------------------------------
 # Geometry
 
@@ -206,8 +192,12 @@ class Model:
         if r and any(r):
             n["rotation"] = [round(c, 6) for c in quat(r)]
         if mesh is not None and mesh.parts:
-            self.meshes.append(mesh)
-            n["mesh"] = len(self.meshes) - 1
+            # A mesh given to several nodes (the wheels) is stored once, so its instances draw together.
+            known = next((i for i, m in enumerate(self.meshes) if m is mesh), None)
+            if known is None:
+                self.meshes.append(mesh)
+                known = len(self.meshes) - 1
+            n["mesh"] = known
         self.nodes.append(n)
         index = len(self.nodes) - 1
         if parent is None:
@@ -455,9 +445,10 @@ def bus_model(spec):
     model.animation("Close", [(leaf, "translation", [(0, to), (0.6, (0.12, 0, dz)), (0.8, (0, 0, dz))])
                               for (leaf, dz), (_, to) in zip(leaves, opened)])
 
+    wheel = wheel_mesh(r, 0.42)
     for name, x, z in (("WheelFL", -track / 2, spec["front_axle"]), ("WheelFR", track / 2, spec["front_axle"]),
                        ("WheelRL", -track / 2, spec["rear_axle"]), ("WheelRR", track / 2, spec["rear_axle"])):
-        model.node(name, wheel_mesh(r, 0.42), t=(x, r, z), r=(0, 0, 90))
+        model.node(name, wheel, t=(x, r, z), r=(0, 0, 90))
 
     mirrors = Mesh()
     for sx in (-1, 1):
@@ -514,22 +505,19 @@ def person_model(height, build, shirt, trousers, skin, hair):
     model.material("Trousers", trousers, 0.0, 0.9)
     model.material("Skin", skin, 0.0, 0.8)
     model.material("Hair", hair, 0.0, 0.9)
-    model.material("Shoe", (0.08, 0.07, 0.07), 0.0, 0.6)
     k = height / 1.75
     hip_y, leg = 0.9 * k, 0.9 * k
     hips = model.node("Hips", t=(0, hip_y, 0))
+    # Few materials per part: each part and material is a draw of its own.
     torso = Mesh()
     torso.box("Trousers", (0, 0.05 * k, 0), (build * 0.8, 0.14 * k, 0.24))
     torso.box("Shirt", (0, 0.38 * k, 0), (build, 0.56 * k, 0.26))
-    torso.box("Skin", (0, 0.72 * k, 0), (0.1, 0.1 * k, 0.1))
+    torso.box("Shirt", (0, 0.7 * k, 0), (0.16, 0.08 * k, 0.16))  # the collar
     model.node("Torso", torso, parent=hips)
     head = Mesh()
     head.box("Skin", (0, 0.13 * k, 0), (0.22, 0.26 * k, 0.24))
     head.box("Hair", (0, 0.27 * k, -0.02), (0.24, 0.06 * k, 0.27))
     head.box("Hair", (0, 0.14 * k, -0.11), (0.24, 0.22 * k, 0.06))
-    head.box("Trim", (-0.05, 0.15 * k, 0.121), (0.04, 0.04, 0.005))
-    head.box("Trim", (0.05, 0.15 * k, 0.121), (0.04, 0.04, 0.005))
-    model.material("Trim", (0.05, 0.05, 0.05), 0.0, 0.5)
     model.node("Head", head, t=(0, 0.77 * k, 0), parent=hips)
     limbs = {}
     for name, x, y, length, width, mat, end in (("LegL", -build * 0.22, 0, leg, 0.17, "Trousers", "Shoe"),
@@ -538,10 +526,11 @@ def person_model(height, build, shirt, trousers, skin, hair):
                                                 ("ArmR", build / 2 + 0.06, 0.64 * k, 0.62 * k, 0.11, "Shirt", "Skin")):
         m = Mesh()
         m.box(mat, (0, -length * 0.45, 0), (width, length * 0.9, width + 0.02))
+        # Shoes in the trousers' colour, hands in the sleeves': one draw per limb.
         if end == "Shoe":
-            m.box("Shoe", (0, -length + 0.05, 0.04), (width + 0.02, 0.1, 0.28))
+            m.box(mat, (0, -length + 0.05, 0.04), (width + 0.02, 0.1, 0.28))
         else:
-            m.box("Skin", (0, -length * 0.95, 0), (width - 0.01, 0.1, width))
+            m.box(mat, (0, -length * 0.95, 0), (width - 0.01, 0.1, width))
         limbs[name] = model.node(name, m, t=(x, y, 0), parent=hips)
     swing = 28
     beats = [0, 0.3, 0.6, 0.9, 1.2]
@@ -627,8 +616,9 @@ def car_model():
         m.box("Trim", (0, 0.38, z), (1.95, 0.18, 0.08))
     m.box("Plate", (0, 0.45, 2.2), (0.5, 0.12, 0.01))
     body = model.node("Body", m)
+    wheel = wheel_mesh(0.33, 0.24)
     for name, x, z in (("WheelFL", -0.85, 1.35), ("WheelFR", 0.85, 1.35), ("WheelRL", -0.85, -1.35), ("WheelRR", 0.85, -1.35)):
-        model.node(name, wheel_mesh(0.33, 0.24), t=(x, 0.33, z), r=(0, 0, 90), parent=body)
+        model.node(name, wheel, t=(x, 0.33, z), r=(0, 0, 90), parent=body)
     return model
 
 
@@ -687,14 +677,26 @@ def checkpoint_model():
 
 
 def road_model():
-    """A 12 m by 420 m street with its markings, kerbs and pavements."""
+    """A 12 m by 420 m street: asphalt, a dashed centre line, edge lines, kerbs and pavements.
+
+    The markings are geometry a few millimetres over the asphalt rather than a
+    texture: flat colours cost a software renderer far less over the many
+    pixels a road covers.
+    """
     model = Model()
-    model.material("Asphalt", (1, 1, 1), 0.0, 0.9, image=road_png())
+    model.material("Asphalt", (0.2, 0.2, 0.22), 0.0, 0.9)
+    model.material("Marking", (0.92, 0.92, 0.88), 0.0, 0.6)
     model.material("Kerb", (0.7, 0.7, 0.68), 0.0, 0.9)
     model.material("Pavement", (0.62, 0.6, 0.56), 0.0, 0.95)
     m = Mesh()
-    m.quad("Asphalt", [(-6, 0, -210), (6, 0, -210), (6, 0, 210), (-6, 0, 210)], (0, 1, 0),
-           [(0, 0), (1, 0), (1, 420 / 12.0), (0, 420 / 12.0)])
+    m.quad("Asphalt", [(-6, 0, -210), (6, 0, -210), (6, 0, 210), (-6, 0, 210)], (0, 1, 0))
+    up = 0.006
+    for x in (-5.55, 5.55):
+        m.quad("Marking", [(x - 0.1, up, -210), (x + 0.1, up, -210), (x + 0.1, up, 210), (x - 0.1, up, 210)], (0, 1, 0))
+    z = -208.0
+    while z + 3 <= 210:
+        m.quad("Marking", [(-0.08, up, z), (0.08, up, z), (0.08, up, z + 3), (-0.08, up, z + 3)], (0, 1, 0))
+        z += 9.0
     for sx in (-1, 1):
         m.box("Kerb", (sx * 6.15, 0.08, 0), (0.3, 0.16, 420))
         m.box("Pavement", (sx * 8.3, 0.07, 0), (4.0, 0.14, 420),
