@@ -110,9 +110,7 @@ void main() {
     }
 #endif
     vec3 color = base.rgb * light;
-#ifdef EMISSIVE
     color += uEmissive * base.rgb;
-#endif
 #ifdef SPECULAR
     if (direct > 0.0) {
         vec3 h = normalize(normalize(toEye) - uSunDirection);
@@ -301,7 +299,6 @@ unsigned SceneRenderer::textureOf(const DrawBatch& batch)
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 {
     programFor(0);  // a shader that does not compile fails here, not in a frame
-    programFor(kShadowsBit | kPointsBit | kFogBit | kTexturedBit | kSpecularBit | kEmissiveBit);
     shadowProgram_ = link(kShadowVertexShader, kShadowFragmentShader);
     skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader);
     glGenVertexArrays(1, &skyVao_);
@@ -404,8 +401,7 @@ unsigned SceneRenderer::programFor(int bits)
     if (const auto it = programs_.find(bits); it != programs_.end()) return it->second;
     std::string source = "#version 330 core\n";
     const std::pair<int, const char*> features[] = {{kShadowsBit, "SHADOWS"}, {kPointsBit, "POINTS"}, {kFogBit, "FOG"},
-                                                    {kTexturedBit, "TEXTURED"}, {kSpecularBit, "SPECULAR"},
-                                                    {kEmissiveBit, "EMISSIVE"}};
+                                                    {kTexturedBit, "TEXTURED"}, {kSpecularBit, "SPECULAR"}};
     for (const auto& [bit, name] : features)
         if (bits & bit) source += fmt::format("#define {}\n", name);
     source += kFragmentShader;
@@ -544,7 +540,6 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
         int bits = frameBits;
         if (texture != textures_.white()) bits |= kTexturedBit;
         if (batch.specular > 0.002f) bits |= kSpecularBit;
-        if (batch.emissive[0] + batch.emissive[1] + batch.emissive[2] > 0) bits |= kEmissiveBit;
         if (bits != current) {
             program = use(bits);
             current = bits;
@@ -557,8 +552,7 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
             glUniform1f(glGetUniformLocation(program, "uSpecular"), batch.specular);
             glUniform1f(glGetUniformLocation(program, "uShininess"), batch.shininess);
         }
-        if (bits & kEmissiveBit)
-            glUniform3f(glGetUniformLocation(program, "uEmissive"), batch.emissive[0], batch.emissive[1], batch.emissive[2]);
+        glUniform3f(glGetUniformLocation(program, "uEmissive"), batch.emissive[0], batch.emissive[1], batch.emissive[2]);
         glBindVertexArray(mesh.vao);
         glDepthMask(batch.blend ? GL_FALSE : GL_TRUE);
         // Opaque model parts write their colour without reading the screen back;

@@ -473,15 +473,17 @@ SceneView gatherScene(const World& world, double aspect)
         v.shadows = sun->shadows != LightShadows::None && (q == nullptr || q->preset().shadows);
     }
 
+    const auto planes = frustumPlanes(multiply(v.projection, v.view));
+    // Only lights whose reach the camera sees: each one costs every pixel.
     for (const Light* light : world.findObjectsOfType<Light>())
-        if (light->enabled() && light->type != LightType::Directional && light->intensity > 0 && light->range > 0)
+        if (light->enabled() && light->type != LightType::Directional && light->intensity > 0 && light->range > 0 &&
+            sphereVisible(planes, light->gameObject().position(), light->range))
             v.pointLights.push_back({light->gameObject().position(), scaled(light->color, light->intensity), light->range});
     std::stable_sort(v.pointLights.begin(), v.pointLights.end(), [&](const auto& a, const auto& b) {
         return distance(a.position, v.eye) - a.range < distance(b.position, v.eye) - b.range;
     });
     if (v.pointLights.size() > SceneView::kMaxPointLights) v.pointLights.resize(SceneView::kMaxPointLights);
 
-    const auto planes = frustumPlanes(multiply(v.projection, v.view));
     std::map<std::tuple<bool, int, const Texture*>, std::size_t> batchOf;
     std::map<ModelKey, std::size_t> modelBatchOf;
     for (const MeshRenderer* mesh : world.findObjectsOfType<MeshRenderer>()) {
