@@ -74,12 +74,10 @@ uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
 out vec4 fragColor;
 void main() {
-#ifdef TEXTURED
+    // Untextured batches sample a white texel: one program fewer costs less
+    // memory than the lookup costs time.
     vec2 uv = uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv;
     vec4 base = vColor * texture(uTexture, uv);
-#else
-    vec4 base = vColor;
-#endif
     vec3 n = normalize(vNormal);
     vec3 toEye = uEye - vWorld;
     if (dot(n, toEye) < 0.0) n = -n;  // both sides of a plane are lit alike
@@ -401,7 +399,7 @@ unsigned SceneRenderer::programFor(int bits)
     if (const auto it = programs_.find(bits); it != programs_.end()) return it->second;
     std::string source = "#version 330 core\n";
     const std::pair<int, const char*> features[] = {{kShadowsBit, "SHADOWS"}, {kPointsBit, "POINTS"}, {kFogBit, "FOG"},
-                                                    {kTexturedBit, "TEXTURED"}, {kSpecularBit, "SPECULAR"}};
+                                                    {kSpecularBit, "SPECULAR"}};
     for (const auto& [bit, name] : features)
         if (bits & bit) source += fmt::format("#define {}\n", name);
     source += kFragmentShader;
@@ -538,7 +536,6 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
         }
         const unsigned texture = textureOf(batch);
         int bits = frameBits;
-        if (texture != textures_.white()) bits |= kTexturedBit;
         if (batch.specular > 0.002f) bits |= kSpecularBit;
         if (bits != current) {
             program = use(bits);
@@ -547,7 +544,7 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
         MeshBuffers& mesh = buffersOf(batch);
         upload(mesh, batch.instances);
         glBindTexture(GL_TEXTURE_2D, texture);
-        if (bits & kTexturedBit) glUniform1i(glGetUniformLocation(program, "uFlipV"), batch.flipV ? 1 : 0);
+        glUniform1i(glGetUniformLocation(program, "uFlipV"), batch.flipV ? 1 : 0);
         if (bits & kSpecularBit) {
             glUniform1f(glGetUniformLocation(program, "uSpecular"), batch.specular);
             glUniform1f(glGetUniformLocation(program, "uShininess"), batch.shininess);

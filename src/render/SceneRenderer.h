@@ -47,7 +47,7 @@ private:
     void drawSky(const SceneView& view);
     // The shaded pass's program with these features (the k...Bit flags), compiled on first use.
     unsigned programFor(int bits);
-    static constexpr int kShadowsBit = 1, kPointsBit = 2, kFogBit = 4, kTexturedBit = 8, kSpecularBit = 16;
+    static constexpr int kShadowsBit = 1, kPointsBit = 2, kFogBit = 4, kSpecularBit = 8;
     static MeshBuffers makeBuffers(const void* vertices, std::size_t count, const std::vector<unsigned>& indices);
 
     TextureCache& textures_;
