@@ -7,7 +7,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
-  libsdl2-dev libimgui-dev libepoxy-dev libstb-dev
+  libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libtinygltf-dev
   libopenal-dev sox   # sound: OpenAL Soft; sox measures a mix written with --audio-out
   libegl-mesa0 libgl1-mesa-dri libegl-dev fonts-dejavu-core
   python3

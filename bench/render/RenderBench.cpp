@@ -7,8 +7,10 @@
 #include "app/App.h"
 #include "app/FrontEnd.h"
 #include "render/WindowFrontEnd.h"
+#include "render/FrameRenderer.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
+#include "platform/models/Model.h"
 #include "platform/runtime/Log.h"
 
 #include <sys/resource.h>
@@ -59,6 +61,9 @@ std::string readAll(const fs::path& file)
 // returns the session with an offscreen screen of 1280 x 720.
 struct CityRun {
     std::vector<double> drawMs, gameMs;
+    std::vector<double> gatherMs, shadowMs, sceneMs, interfaceMs;  // the profiled frames' parts
+    long long triangles = 0;
+    int drawCalls = 0, instances = 0;
     std::vector<double> cpuMs;  // processor time per frame over all threads, drawing and game
 };
 
@@ -107,6 +112,26 @@ bool frameCosts(int runs, CityRun& out, const fs::path& scratch)
         out.drawMs.push_back(median(draw));
         out.gameMs.push_back(median(game));
     }
+    // Where a drawn frame's time goes: frames of their own, each part waited for.
+    bw::render::setFrameProfiling(true);
+    std::vector<double> gather, shadow, scene, ui;
+    for (int f = 0; f < 60; ++f) {
+        session.step();
+        window.drawAndFinish();
+        const bw::render::FrameProfile& p = bw::render::lastFrameProfile();
+        gather.push_back(p.gatherMs);
+        shadow.push_back(p.shadowMs);
+        scene.push_back(p.sceneMs);
+        ui.push_back(p.interfaceMs);
+        out.triangles = p.triangles;
+        out.drawCalls = p.drawCalls;
+        out.instances = p.instances;
+    }
+    bw::render::setFrameProfiling(false);
+    out.gatherMs.push_back(median(gather));
+    out.shadowMs.push_back(median(shadow));
+    out.sceneMs.push_back(median(scene));
+    out.interfaceMs.push_back(median(ui));
     return true;
 }
 
@@ -128,6 +153,19 @@ double peakMB(bool windowed, const fs::path& save)
     wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return usage.ru_maxrss / 1024.0;
+}
+
+// Reading every model of the content from its file, as the first frames
+// that draw them do: milliseconds, and the models' triangles.
+double modelsLoadMs(long long& triangles)
+{
+    const auto t0 = Clock::now();
+    bw::models::ModelLibrary library(kContent);
+    triangles = 0;
+    for (const auto& entry : fs::directory_iterator(kContent / "models"))
+        if (entry.path().extension() == ".glb")
+            triangles += static_cast<long long>(library.get("models/" + entry.path().filename().string())->triangleCount());
+    return ms(Clock::now() - t0);
 }
 
 }  // namespace
@@ -161,6 +199,11 @@ int main(int argc, char** argv)
     }
     fs::remove_all(scratch);
 
+    std::vector<double> loads;
+    long long modelTriangles = 0;
+    if (fs::exists(kContent / "models"))
+        for (int r = 0; r < std::max(runs, 3); ++r) loads.push_back(modelsLoadMs(modelTriangles));
+
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("city level 1 while driving, 1280 x 720 offscreen (llvmpipe, %s threads), median of %d runs of %d frames:\n",
                 threads != nullptr ? threads : "default", runs, kFramesPerRun);
@@ -168,6 +211,16 @@ int main(int argc, char** argv)
     std::printf("  game frame (headless step)           %6.3f ms\n", median(frames.gameMs));
     std::printf("  processor time per frame, all threads %5.2f ms (the work, whatever else runs on the machine)\n",
                 median(frames.cpuMs));
+    std::printf("  the drawn frame's parts (60 frames, each part waited for):\n");
+    std::printf("    3D view: shaded pass                 %6.3f ms\n", median(frames.sceneMs));
+    std::printf("    3D view: shadow pass                 %6.3f ms\n", median(frames.shadowMs));
+    std::printf("    interface and ads (ImGui)           %6.3f ms\n", median(frames.interfaceMs));
+    std::printf("    gathering the view (processor)       %6.3f ms\n", median(frames.gatherMs));
+    std::printf("  %lld triangles in %d draw calls (shadow pass included), %d mesh instances\n", frames.triangles,
+                frames.drawCalls, frames.instances);
+    if (!loads.empty())
+        std::printf("every model read from its file (%lld triangles), median of %zu: %.2f ms\n", modelTriangles, loads.size(),
+                    median(loads));
     if (!memory) return 0;
     std::printf("peak memory of the same play, median of %d processes each:\n", runs);
     std::printf("  windowed (every frame drawn)         %6.1f MB\n", median(windowed));

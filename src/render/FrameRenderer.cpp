@@ -2,6 +2,7 @@
 // screenshots as PNG.
 #include "render/FrameRenderer.h"
 
+#include "render/DrivingHud.h"
 #include "render/SceneRenderer.h"
 #include "render/TextureCache.h"
 #include "screen/UiLayout.h"
@@ -18,11 +19,24 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <system_error>
 
 namespace bw::render {
 
 namespace {
+bool profiling = false;
+FrameProfile profile;
+
+double msSince(std::chrono::steady_clock::time_point& t)
+{
+    if (profiling) glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    const double out = std::chrono::duration<double, std::milli>(now - t).count();
+    t = now;
+    return out;
+}
+
 // Texts are drawn from one atlas size, scaled; large enough for titles.
 constexpr float kAtlasFontSize = 48;
 constexpr float kOverlayFontSize = 15;
@@ -56,6 +70,7 @@ FrameRenderer::FrameRenderer(GlWindow& window) : window_(window)
         throw screen::RenderError(e.what());
     }
     painter_ = std::make_unique<UiPainter>(*textures_, font);
+    font_ = font;
 }
 
 FrameRenderer::~FrameRenderer()
@@ -82,9 +97,19 @@ bool FrameRenderer::overlayEvent(const SDL_Event& event)
 void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats)
 {
     const int w = window_.width(), h = window_.height();
+    auto t = std::chrono::steady_clock::now();
     const SceneView view = gatherScene(world, h > 0 ? static_cast<double>(w) / h : 1);
     meshesDrawn_ = view.instanceCount;
+    if (profiling) profile.gatherMs = msSince(t);
     scene_->draw(view, w, h);
+    if (profiling) {
+        profile.sceneMs = msSince(t);
+        profile.shadowMs = scene_->lastStats().shadowMs;
+        profile.sceneMs -= profile.shadowMs;
+        profile.triangles = scene_->lastStats().triangles;
+        profile.drawCalls = scene_->lastStats().drawCalls;
+        profile.instances = view.instanceCount;
+    }
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -92,6 +117,7 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     ImGui::NewFrame();
+    drawHud(readHud(world, store), view, font_, w, h);
     painter_->paint(screen::layoutCanvases(world, w, h), w, h);
     painter_->paintAds(ads_.banners(world, w, h), ads_.fullScreen(world, w, h), w, h);
     if (store != nullptr) drawSaveNotice(world, *store, w);
@@ -99,6 +125,28 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     if (devOverlay) drawDevOverlay(world, store, stats);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (profiling) profile.interfaceMs = msSince(t);
+}
+
+void setFrameProfiling(bool on)
+{
+    profiling = on;
+    setShadowProfiling(on);
+}
+
+const FrameProfile& lastFrameProfile()
+{
+    return profile;
+}
+
+long long FrameRenderer::trianglesDrawn() const
+{
+    return scene_->lastStats().triangles;
+}
+
+int FrameRenderer::drawCalls() const
+{
+    return scene_->lastStats().drawCalls;
 }
 
 // The first time the save file refuses a commit the player is told, once,

@@ -10,6 +10,7 @@
 #include <memory>
 
 union SDL_Event;
+struct ImFont;
 
 namespace bw {
 class PreferenceStore;
@@ -35,6 +36,9 @@ public:
 
     void draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats);
     int meshesDrawn() const { return meshesDrawn_; }
+    // Triangles and draw calls of the last 3D view (its shadow pass included).
+    long long trianglesDrawn() const;
+    int drawCalls() const;
 
 private:
     void drawSaveNotice(World& world, const PreferenceStore& store, int width);
@@ -44,10 +48,22 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiPainter> painter_;
     screen::AdsOverlay ads_;
+    ImFont* font_ = nullptr;
     int meshesDrawn_ = 0;
     bool overlayShown_ = false;
     double noticeUntil_ = -1;  // device time the save notice goes at; -1 until it has been shown
 };
+
+// Where a drawn frame's time goes, for the render benchmark: while profiling
+// is on, each drawn frame waits for the GL between its parts (which costs a
+// little) and notes each part's wall time and the scene's counts.
+struct FrameProfile {
+    double gatherMs = 0, shadowMs = 0, sceneMs = 0, interfaceMs = 0;
+    long long triangles = 0;
+    int drawCalls = 0, instances = 0;
+};
+void setFrameProfiling(bool on);
+const FrameProfile& lastFrameProfile();
 
 // Writes the pixels as a PNG, whole or not at all; a screen::RenderError names the
 // file and the reason when it cannot be written.

@@ -4,8 +4,10 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +16,7 @@ namespace bw::render {
 namespace {
 
 constexpr int kShadowMapSize = 1024;
-constexpr double kShadowRadius = 60;  // metres round the point the camera looks at
+constexpr double kShadowRadius = 70;  // metres of the camera's view that get shadows
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -45,7 +47,9 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+// The shaded pass in variants: each feature a frame or a batch does without
+// is left out of its program, as a software renderer pays for every line.
+const char* const kFragmentShader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -53,30 +57,68 @@ in vec4 vColor;
 in vec4 vLight;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform bool uShadows;
+uniform vec2 uShadowTexel;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform float uFogDensity;
 uniform vec3 uFogColor;
+uniform bool uFlipV;
+uniform float uSpecular;
+uniform float uShininess;
+uniform vec3 uEmissive;
+uniform int uPointCount;
+uniform vec3 uPointPosition[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
 out vec4 fragColor;
 void main() {
-    vec4 base = vColor * texture(uTexture, vUv);
+    // Untextured batches sample a white texel: one program fewer costs less
+    // memory than the lookup costs time.
+    vec2 uv = uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv;
+    vec4 base = vColor * texture(uTexture, uv);
     vec3 n = normalize(vNormal);
     vec3 toEye = uEye - vWorld;
     if (dot(n, toEye) < 0.0) n = -n;  // both sides of a plane are lit alike
     float direct = max(dot(n, -uSunDirection), 0.0);
-    if (uShadows && direct > 0.0) {
+#ifdef SHADOWS
+    if (direct > 0.0) {
         vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
-            direct *= 0.35 + 0.65 * texture(uShadowMap, vec3(p.xy, p.z - 0.003));
+        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+            // Four filtered taps (each a 2x2 comparison) soften the edge;
+            // the bias grows as the surface turns from the sun.
+            float bias = 0.0006 + 0.0025 * (1.0 - direct);
+            float lit = 0.0;
+            lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+            lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+            lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+            lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+            direct *= 0.35 + 0.65 * (lit * 0.25);
+        }
     }
-    vec3 color = base.rgb * (uAmbient + uSunColor * direct);
-    if (uFogDensity > 0.0) {
-        float d = uFogDensity * length(toEye);
-        color = mix(uFogColor, color, clamp(exp(-d * d), 0.0, 1.0));
+#endif
+    // The sky's light comes more from above than from the ground.
+    vec3 light = uAmbient * (0.75 + 0.25 * n.y) + uSunColor * direct;
+#ifdef POINTS
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPosition[i] - vWorld;
+        float fade = clamp(1.0 - length(d) / uPointRange[i], 0.0, 1.0);
+        light += uPointColor[i] * (fade * fade * max(dot(n, normalize(d)), 0.0));
     }
+#endif
+    vec3 color = base.rgb * light;
+    color += uEmissive * base.rgb;
+#ifdef SPECULAR
+    if (direct > 0.0) {
+        vec3 h = normalize(normalize(toEye) - uSunDirection);
+        color += uSunColor * uSpecular * pow(max(dot(n, h), 0.0), uShininess) * direct;
+    }
+#endif
+#ifdef FOG
+    float d = uFogDensity * length(toEye);
+    color = mix(uFogColor, color, clamp(exp(-d * d), 0.0, 1.0));
+#endif
     fragColor = vec4(color, base.a);
 }
 )";
@@ -90,6 +132,35 @@ layout(location = 6) in vec4 iModel3;
 uniform mat4 uLightViewProjection;
 void main() {
     gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+// The sky behind everything: the sky colour overhead, paler towards the
+// horizon (where it meets the fog), darker below it.
+const char* const kSkyVertexShader = R"(#version 330 core
+out vec2 vScreen;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vScreen = p;
+    gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+const char* const kSkyFragmentShader = R"(#version 330 core
+in vec2 vScreen;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec2 uTan;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(uForward + uRight * vScreen.x * uTan.x + uUp * vScreen.y * uTan.y);
+    float h = d.y;
+    float t = clamp(h * 5.0, 0.0, 1.0);
+    vec3 c = h >= 0.0 ? mix(uHorizon, uSky, t * (2.0 - t)) : mix(uHorizon, uHorizon * 0.7, clamp(-h * 4.0, 0.0, 1.0));
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -151,53 +222,97 @@ void setMatrix(unsigned program, const char* name, const Mat4& m)
     glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.data());
 }
 
+bool shadowProfiling = false;
+
 }  // namespace
+
+void setShadowProfiling(bool on)
+{
+    shadowProfiling = on;
+}
+
+// Vertex, index and instance buffers for a mesh; vertices are position,
+// normal and uv, as MeshVertex and models::Vertex both lay them out.
+SceneRenderer::MeshBuffers SceneRenderer::makeBuffers(const void* vertices, std::size_t count,
+                                                      const std::vector<unsigned>& indices)
+{
+    static_assert(sizeof(MeshVertex) == sizeof(models::Vertex));
+    MeshBuffers m;
+    m.indexCount = static_cast<int>(indices.size());
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(MeshVertex)), vertices, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &m.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    for (int c = 0; c < 4; ++c) {
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<void*>(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+        glVertexAttribDivisor(3 + c, 1);
+        glEnableVertexAttribArray(3 + c);
+    }
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, normalFix)));
+    for (int a : {7, 8}) {
+        glVertexAttribDivisor(a, 1);
+        glEnableVertexAttribArray(a);
+    }
+    glBindVertexArray(0);
+    return m;
+}
+
+SceneRenderer::MeshBuffers& SceneRenderer::buffersOf(const DrawBatch& batch)
+{
+    if (batch.model == nullptr) return meshes_[static_cast<int>(batch.shape)];
+    const auto key = std::make_tuple(batch.model, batch.mesh, batch.primitive);
+    auto it = modelMeshes_.find(key);
+    if (it == modelMeshes_.end()) {
+        const models::Primitive& p = batch.model->meshes[batch.mesh].primitives[batch.primitive];
+        it = modelMeshes_.emplace(key, makeBuffers(p.vertices.data(), p.vertices.size(), p.indices)).first;
+    }
+    return it->second;
+}
+
+unsigned SceneRenderer::textureOf(const DrawBatch& batch)
+{
+    if (batch.texture || batch.model == nullptr || batch.image < 0) return textures_.glTexture(batch.texture.get());
+    const auto key = std::make_pair(batch.model, batch.image);
+    auto it = modelImages_.find(key);
+    if (it == modelImages_.end()) {
+        const models::Image& image = batch.model->images[batch.image];
+        it = modelImages_.emplace(key, textures_.upload(image.width, image.height, image.rgba.data())).first;
+    }
+    return it->second;
+}
 
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 {
-    program_ = link(kVertexShader, kFragmentShader);
+    programFor(0);  // a shader that does not compile fails here, not in a frame
     shadowProgram_ = link(kShadowVertexShader, kShadowFragmentShader);
+    skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader);
+    glGenVertexArrays(1, &skyVao_);
 
     for (int s = 0; s < kShapeCount; ++s) {
         const MeshData data = makeShape(static_cast<Shape>(s));
-        MeshBuffers& m = meshes_[s];
-        m.indexCount = static_cast<int>(data.indices.size());
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-        glGenBuffers(1, &m.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(unsigned)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.instances);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        for (int c = 0; c < 4; ++c) {
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                  reinterpret_cast<void*>(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
-            glVertexAttribDivisor(3 + c, 1);
-            glEnableVertexAttribArray(3 + c);
-        }
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, color)));
-        glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offsetof(MeshInstance, normalFix)));
-        for (int a : {7, 8}) {
-            glVertexAttribDivisor(a, 1);
-            glEnableVertexAttribArray(a);
-        }
+        meshes_[s] = makeBuffers(data.vertices.data(), data.vertices.size(), data.indices);
     }
     glBindVertexArray(0);
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Linear filtering on a comparison texture: each lookup is a filtered 2x2 test.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -212,16 +327,21 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 
 SceneRenderer::~SceneRenderer()
 {
-    for (MeshBuffers& m : meshes_) {
+    const auto drop = [](MeshBuffers& m) {
         glDeleteBuffers(1, &m.vertices);
         glDeleteBuffers(1, &m.indices);
         glDeleteBuffers(1, &m.instances);
         glDeleteVertexArrays(1, &m.vao);
-    }
+    };
+    for (MeshBuffers& m : meshes_) drop(m);
+    for (auto& [key, m] : modelMeshes_) drop(m);
+    for (auto& [key, id] : modelImages_) glDeleteTextures(1, &id);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
-    glDeleteProgram(program_);
+    for (auto& [bits, program] : programs_) glDeleteProgram(program);
     glDeleteProgram(shadowProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteVertexArrays(1, &skyVao_);
 }
 
 void SceneRenderer::upload(MeshBuffers& mesh, const std::vector<MeshInstance>& instances)
@@ -236,6 +356,80 @@ void SceneRenderer::upload(MeshBuffers& mesh, const std::vector<MeshInstance>& i
     }
 }
 
+// The sun's view of the part of the camera's view nearer than kShadowRadius:
+// the box round that slice of the frustum, in the sun's frame, snapped to
+// whole shadow texels so that edges do not crawl as the camera moves.
+Mat4 SceneRenderer::fitShadowBox(const SceneView& view)
+{
+    const Vec3 f = view.forward.normalized();
+    Vec3 r = view.up.cross(f).normalized();
+    if (r.length() == 0) r = Vec3::right();
+    const Vec3 u = f.cross(r);
+    const double tanY = std::tan(view.fovY * std::numbers::pi / 360.0), tanX = tanY * view.aspect;
+    const double depths[2] = {view.nearPlane, std::min(view.farPlane, kShadowRadius)};
+    const Vec3 sun = view.sunDirection.normalized();
+    const Vec3 up = std::abs(sun.y) > 0.99 ? Vec3::forward() : Vec3::up();
+    Vec3 sr = up.cross(sun).normalized();
+    const Vec3 su = sun.cross(sr);
+    double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+    for (double d : depths)
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1}) {
+                const Vec3 p = view.eye + f * d + r * (sx * tanX * d) + u * (sy * tanY * d);
+                const double c[3] = {p.dot(sr), p.dot(su), p.dot(sun)};
+                for (int i = 0; i < 3; ++i) {
+                    lo[i] = std::min(lo[i], c[i]);
+                    hi[i] = std::max(hi[i], c[i]);
+                }
+            }
+    // A square box, as wide as the slice's widest side, so that texels stay square.
+    double half = 0.5 * std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    half = std::max(half, 5.0);
+    const double texel = 2 * half / kShadowMapSize;
+    double cx = std::floor(0.5 * (lo[0] + hi[0]) / texel) * texel;
+    double cy = std::floor(0.5 * (lo[1] + hi[1]) / texel) * texel;
+    // Casters up to 80 m towards the sun from the slice still throw shadows into it.
+    const double back = lo[2] - 80, depth = hi[2] - back + 1;
+    const Vec3 eye = sr * cx + su * cy + sun * back;
+    return multiply(orthographic(half, half, 0, depth), lookAlong(eye, sun, up));
+}
+
+unsigned SceneRenderer::programFor(int bits)
+{
+    if (const auto it = programs_.find(bits); it != programs_.end()) return it->second;
+    std::string source = "#version 330 core\n";
+    const std::pair<int, const char*> features[] = {{kShadowsBit, "SHADOWS"}, {kPointsBit, "POINTS"}, {kFogBit, "FOG"},
+                                                    {kSpecularBit, "SPECULAR"}};
+    for (const auto& [bit, name] : features)
+        if (bits & bit) source += fmt::format("#define {}\n", name);
+    source += kFragmentShader;
+    const unsigned program = link(kVertexShader, source.c_str());
+    programs_.emplace(bits, program);
+    return program;
+}
+
+void SceneRenderer::drawSky(const SceneView& view)
+{
+    const Vec3 f = view.forward.normalized();
+    Vec3 r = view.up.cross(f).normalized();
+    if (r.length() == 0) r = Vec3::right();
+    const Vec3 u = f.cross(r);
+    const double tanY = std::tan(view.fovY * std::numbers::pi / 360.0);
+    glUseProgram(skyProgram_);
+    setVector(skyProgram_, "uForward", f);
+    setVector(skyProgram_, "uRight", r);
+    setVector(skyProgram_, "uUp", u);
+    glUniform2f(glGetUniformLocation(skyProgram_, "uTan"), static_cast<float>(tanY * view.aspect), static_cast<float>(tanY));
+    setColor(skyProgram_, "uSky", view.sky);
+    const Color pale{view.sky.r * 0.55 + 0.42, view.sky.g * 0.55 + 0.42, view.sky.b * 0.55 + 0.42, 1};
+    setColor(skyProgram_, "uHorizon", view.fog ? view.fogColor : pale);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+}
+
 void SceneRenderer::drawShadowMap(const SceneView& view, const Mat4& lightViewProj)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -243,14 +437,20 @@ void SceneRenderer::drawShadowMap(const SceneView& view, const Mat4& lightViewPr
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(shadowProgram_);
     setMatrix(shadowProgram_, "uLightViewProjection", lightViewProj);
+    // Depth pushed back by the surface's slope: no surface shadows itself.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
     for (const DrawBatch& batch : view.batches) {
         if (batch.flat) continue;  // the ground casts nothing
-        MeshBuffers& mesh = meshes_[static_cast<int>(batch.shape)];
+        MeshBuffers& mesh = buffersOf(batch);
         upload(mesh, batch.instances);
         glBindVertexArray(mesh.vao);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instances.size()));
+        stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(batch.instances.size());
+        ++stats_.drawCalls;
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -259,6 +459,7 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
     glViewport(0, 0, width, height);
     glClearColor(static_cast<float>(view.sky.r), static_cast<float>(view.sky.g), static_cast<float>(view.sky.b), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    stats_ = {};
     if (!view.hasCamera) return;
 
     glEnable(GL_DEPTH_TEST);
@@ -269,39 +470,107 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
     Mat4 lightViewProj = identityMatrix();
     const bool shadows = view.sunOn && view.shadows;
     if (shadows) {
-        const Vec3 centre = view.eye + view.forward * (kShadowRadius * 0.5);
-        const Vec3 up = std::abs(view.sunDirection.y) > 0.99 ? Vec3::forward() : Vec3::up();
-        lightViewProj = multiply(orthographic(kShadowRadius, kShadowRadius, 0, 4 * kShadowRadius),
-                                 lookAlong(centre - view.sunDirection * (2 * kShadowRadius), view.sunDirection, up));
+        const auto t0 = std::chrono::steady_clock::now();
+        lightViewProj = fitShadowBox(view);
         drawShadowMap(view, lightViewProj);
+        if (shadowProfiling) {
+            glFinish();
+            stats_.shadowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
         glViewport(0, 0, width, height);
     }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    setMatrix(program_, "uViewProjection", multiply(view.projection, view.view));
-    setMatrix(program_, "uLightViewProjection", lightViewProj);
-    setVector(program_, "uSunDirection", view.sunDirection);
-    setColor(program_, "uSunColor", view.sunOn ? view.sunColor : Color{0, 0, 0, 1});
-    setColor(program_, "uAmbient", view.ambient);
-    setVector(program_, "uEye", view.eye);
-    glUniform1f(glGetUniformLocation(program_, "uFogDensity"), view.fog ? static_cast<float>(view.fogDensity) : 0.f);
-    setColor(program_, "uFogColor", view.fogColor);
-    glUniform1i(glGetUniformLocation(program_, "uShadows"), shadows ? 1 : 0);
-    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
-    glUniform1i(glGetUniformLocation(program_, "uShadowMap"), 1);
+    int frameBits = 0;
+    if (shadows) frameBits |= kShadowsBit;
+    if (!view.pointLights.empty()) frameBits |= kPointsBit;
+    if (view.fog && view.fogDensity > 0) frameBits |= kFogBit;
+    const Mat4 viewProjection = multiply(view.projection, view.view);
+    // Each program the frame uses gets the frame's uniforms once, when first used.
+    std::map<int, unsigned> ready;
+    const auto use = [&](int bits) -> unsigned {
+        if (const auto it = ready.find(bits); it != ready.end()) {
+            glUseProgram(it->second);
+            return it->second;
+        }
+        const unsigned program = programFor(bits);
+        glUseProgram(program);
+        setMatrix(program, "uViewProjection", viewProjection);
+        setMatrix(program, "uLightViewProjection", lightViewProj);
+        setVector(program, "uSunDirection", view.sunDirection);
+        setColor(program, "uSunColor", view.sunOn ? view.sunColor : Color{0, 0, 0, 1});
+        setColor(program, "uAmbient", view.ambient);
+        setVector(program, "uEye", view.eye);
+        glUniform1f(glGetUniformLocation(program, "uFogDensity"), static_cast<float>(view.fogDensity));
+        setColor(program, "uFogColor", view.fogColor);
+        glUniform1i(glGetUniformLocation(program, "uPointCount"), static_cast<int>(view.pointLights.size()));
+        for (std::size_t i = 0; i < view.pointLights.size(); ++i) {
+            const auto& p = view.pointLights[i];
+            setVector(program, fmt::format("uPointPosition[{}]", i).c_str(), p.position);
+            setColor(program, fmt::format("uPointColor[{}]", i).c_str(), p.color);
+            glUniform1f(glGetUniformLocation(program, fmt::format("uPointRange[{}]", i).c_str()), static_cast<float>(p.range));
+        }
+        glUniform2f(glGetUniformLocation(program, "uShadowTexel"), 1.f / kShadowMapSize, 1.f / kShadowMapSize);
+        glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+        glUniform1i(glGetUniformLocation(program, "uShadowMap"), 1);
+        ready.emplace(bits, program);
+        return program;
+    };
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
+    bool skyDrawn = false;
+    bool blending = true;
+    int current = -1;
+    unsigned program = 0;
     for (const DrawBatch& batch : view.batches) {
-        MeshBuffers& mesh = meshes_[static_cast<int>(batch.shape)];
+        // The sky after everything solid: only the pixels nothing covers are shaded for it.
+        if (batch.blend && !skyDrawn) {
+            glDisable(GL_BLEND);
+            drawSky(view);
+            glEnable(GL_BLEND);
+            blending = true;
+            skyDrawn = true;
+            current = -1;
+        }
+        const unsigned texture = textureOf(batch);
+        int bits = frameBits;
+        if (batch.specular > 0.002f) bits |= kSpecularBit;
+        if (bits != current) {
+            program = use(bits);
+            current = bits;
+        }
+        MeshBuffers& mesh = buffersOf(batch);
         upload(mesh, batch.instances);
-        glBindTexture(GL_TEXTURE_2D, textures_.glTexture(batch.texture.get()));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(glGetUniformLocation(program, "uFlipV"), batch.flipV ? 1 : 0);
+        if (bits & kSpecularBit) {
+            glUniform1f(glGetUniformLocation(program, "uSpecular"), batch.specular);
+            glUniform1f(glGetUniformLocation(program, "uShininess"), batch.shininess);
+        }
+        glUniform3f(glGetUniformLocation(program, "uEmissive"), batch.emissive[0], batch.emissive[1], batch.emissive[2]);
         glBindVertexArray(mesh.vao);
+        glDepthMask(batch.blend ? GL_FALSE : GL_TRUE);
+        // Opaque model parts write their colour without reading the screen back;
+        // shapes keep blending, as a renderer's colour may be see-through.
+        const bool blend = batch.blend || batch.model == nullptr;
+        if (blend != blending) {
+            if (blend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            blending = blend;
+        }
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instances.size()));
+        stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(batch.instances.size());
+        ++stats_.drawCalls;
     }
+    glDepthMask(GL_TRUE);
+    if (!skyDrawn) {
+        glDisable(GL_BLEND);
+        drawSky(view);
+    }
+    glEnable(GL_BLEND);
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
 }

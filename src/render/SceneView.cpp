@@ -2,17 +2,24 @@
 #include "render/SceneView.h"
 
 #include "platform/paths/PathFollower.h"
+#include "platform/runtime/Log.h"
+#include "platform/services/Animator.h"
 #include "platform/services/Camera.h"
 #include "platform/services/Light.h"
 #include "platform/services/MeshRenderer.h"
 #include "platform/services/Quality.h"
 #include "platform/services/RenderSettings.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
+#include <set>
 
 namespace bw::render {
 
@@ -104,7 +111,265 @@ const Light* sunOf(const World& world)
     return best;
 }
 
+
+// Double-precision affine transforms for a model's node chain, column-major.
+struct Affine {
+    double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+Affine compose(const Affine& a, const Affine& b)
+{
+    Affine out;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + r] * b.m[c * 4 + k];
+            out.m[c * 4 + r] = sum;
+        }
+    return out;
+}
+
+Affine trs(const Vec3& t, const Quat& q, const Vec3& s)
+{
+    Affine out;
+    const Vec3 axes[3] = {q * Vec3{s.x, 0, 0}, q * Vec3{0, s.y, 0}, q * Vec3{0, 0, s.z}};
+    for (int c = 0; c < 3; ++c) {
+        out.m[c * 4 + 0] = axes[c].x;
+        out.m[c * 4 + 1] = axes[c].y;
+        out.m[c * 4 + 2] = axes[c].z;
+    }
+    out.m[12] = t.x;
+    out.m[13] = t.y;
+    out.m[14] = t.z;
+    return out;
+}
+
+// The inverse of a translation, rotation and scale.
+Affine inverseTrs(const models::Pose& p)
+{
+    const Quat qi = p.rotation.conjugate();
+    const Vec3 si{p.scale.x != 0 ? 1 / p.scale.x : 0, p.scale.y != 0 ? 1 / p.scale.y : 0, p.scale.z != 0 ? 1 / p.scale.z : 0};
+    Affine r = trs({}, qi, Vec3::one());
+    Affine s = trs({}, Quat::identity(), si);
+    Affine t = trs(-p.translation, Quat::identity(), Vec3::one());
+    return compose(s, compose(r, t));
+}
+
+Vec3 apply(const Affine& a, const Vec3& v)
+{
+    return {a.m[0] * v.x + a.m[4] * v.y + a.m[8] * v.z + a.m[12], a.m[1] * v.x + a.m[5] * v.y + a.m[9] * v.z + a.m[13],
+            a.m[2] * v.x + a.m[6] * v.y + a.m[10] * v.z + a.m[14]};
+}
+
+double axisLength(const Affine& a, int c)
+{
+    return std::sqrt(a.m[c * 4] * a.m[c * 4] + a.m[c * 4 + 1] * a.m[c * 4 + 1] + a.m[c * 4 + 2] * a.m[c * 4 + 2]);
+}
+
+// Each problem with a renderer's model is logged once.
+void reportOnce(const std::string& message)
+{
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    std::lock_guard lock(mutex);
+    if (told.insert(message).second) Log::get().error(message);
+}
+
+// Which of the renderer's material slots a model material shows, by its name.
+enum class Place { Own, Paint, Flag, Pattern, Plate };
+
+Place placeOf(const std::string& name)
+{
+    if (name == "Paint") return Place::Paint;
+    if (name == "Flag") return Place::Flag;
+    if (name == "Pattern") return Place::Pattern;
+    if (name == "Plate") return Place::Plate;
+    return Place::Own;
+}
+
+// A decoration slot's file texture; the flag has two spellings among the scripts.
+TextureRef slotTexture(const Material* material, Place place)
+{
+    if (material == nullptr) return nullptr;
+    const auto file = [&](std::string_view slot) -> TextureRef {
+        TextureRef t = material->texture(slot);
+        return t && !t->file.empty() ? t : nullptr;
+    };
+    switch (place) {
+    case Place::Flag: {
+        TextureRef t = file("_FlagTexture");
+        return t ? t : file("_FlagTex");
+    }
+    case Place::Pattern: return file("_PatternTex");
+    case Place::Plate: return file("_NumberPlateTex");
+    default: return nullptr;
+    }
+}
+
+struct ModelKey {
+    bool flat;
+    const models::Model* model;
+    int mesh, primitive;
+    const Texture* texture;
+    auto operator<=>(const ModelKey&) const = default;
+};
+
+// The clip the renderer's model plays now and how far into it: a clip named
+// by a parameter of the object's (or its parent's) animator that is on, the
+// one switched on last; else "Walk" while the object walks its path; else
+// the renderer's own clip from the start of the scene.
+const models::Animation* playing(const models::Model& model, const MeshRenderer& mesh, double now, double& at)
+{
+    const GameObject& o = mesh.gameObject();
+    if (model.animations.empty()) return nullptr;
+    const Animator* animator = o.getComponent<Animator>();
+    if (animator == nullptr)
+        if (const GameObject* parent = o.parent().tryGet()) animator = parent->getComponent<Animator>();
+    const models::Animation* best = nullptr;
+    double since = -1;
+    if (animator != nullptr && animator->enabled())
+        for (const models::Animation& a : model.animations) {
+            if (!animator->hasParameter(a.name)) continue;
+            const double t = animator->onSince(a.name);
+            if (t >= 0 && t >= since) {
+                best = &a;
+                since = t;
+            }
+        }
+    if (best != nullptr) {
+        at = now - since;
+        return best;
+    }
+    const PathFollower* walk = o.getComponent<PathFollower>();
+    if (walk != nullptr && walk->enabled() && !walk->finished() && walk->speed > 0)
+        if (const models::Animation* a = model.findAnimation("Walk")) {
+            at = now;
+            return a;
+        }
+    if (!mesh.clip.empty())
+        if (const models::Animation* a = model.findAnimation(mesh.clip)) {
+            at = a->loop ? now : a->duration;
+            return a;
+        }
+    return nullptr;
+}
+
+void gatherModel(const World& world, const MeshRenderer& mesh, const std::array<std::array<double, 4>, 6>& planes,
+                 SceneView& v, std::map<ModelKey, std::size_t>& batchOf)
+{
+    const Assets* assets = world.system<Assets>();
+    const GameObject& o = mesh.gameObject();
+    models::ModelRef model;
+    try {
+        model = modelLibrary(assets != nullptr ? assets->contentDir() : std::filesystem::path("content")).get(mesh.model);
+    } catch (const models::ModelError& e) {
+        reportOnce(fmt::format("MeshRenderer on '{}': {}", o.path(), e.what()));
+        return;
+    }
+    int start = -1;
+    if (!mesh.node.empty()) {
+        start = model->findNode(mesh.node);
+        if (start < 0) {
+            reportOnce(fmt::format("MeshRenderer on '{}': {} has no node '{}'", o.path(), mesh.model, mesh.node));
+            return;
+        }
+    }
+    std::vector<models::Pose> poses = model->restPoses();
+    const double now = world.time().time();
+    double at = 0;
+    if (const models::Animation* clip = playing(*model, mesh, now, at)) model->applyAnimation(*clip, at, poses);
+
+    const Vec3 offset = mesh.open() ? mesh.center + mesh.openOffset : mesh.center;
+    Affine root = compose(trs(o.position(), o.rotation(), o.lossyScale()), trs(offset, Quat::identity(), Vec3::one()));
+    const Look look = lookOf(mesh.material.get());
+
+    std::vector<std::pair<int, Affine>> todo;
+    if (start >= 0) {
+        const models::Node& n = model->nodes[start];
+        const models::Pose rest{n.translation, n.rotation, n.scale};
+        const models::Pose& now_ = poses[start];
+        todo.emplace_back(start, compose(root, compose(inverseTrs(rest), trs(now_.translation, now_.rotation, now_.scale))));
+    } else {
+        for (int r : model->roots) {
+            const models::Pose& p = poses[r];
+            todo.emplace_back(r, compose(root, trs(p.translation, p.rotation, p.scale)));
+        }
+    }
+    while (!todo.empty()) {
+        const auto [index, world_] = todo.back();
+        todo.pop_back();
+        const models::Node& node = model->nodes[index];
+        for (int c : node.children) {
+            const models::Pose& p = poses[c];
+            todo.emplace_back(c, compose(world_, trs(p.translation, p.rotation, p.scale)));
+        }
+        if (node.mesh < 0) continue;
+        const double scale = std::max({axisLength(world_, 0), axisLength(world_, 1), axisLength(world_, 2)});
+        const auto& prims = model->meshes[node.mesh].primitives;
+        for (std::size_t k = 0; k < prims.size(); ++k) {
+            const models::Primitive& prim = prims[k];
+            const Vec3 centre = apply(world_, (prim.boundsMin + prim.boundsMax) * 0.5);
+            const Vec3 extent = prim.boundsMax - prim.boundsMin;
+            if (!sphereVisible(planes, centre, 0.5 * extent.length() * scale)) continue;
+            const models::Material* mat = prim.material >= 0 ? &model->materials[prim.material] : nullptr;
+            const Place place = mat != nullptr ? placeOf(mat->name) : Place::Own;
+            Color color = mat != nullptr ? Color{mat->baseColor[0], mat->baseColor[1], mat->baseColor[2], mat->baseColor[3]}
+                                         : Color{1, 1, 1, 1};
+            TextureRef texture;
+            if (place == Place::Paint) {
+                color = times(mesh.color, look.color);
+                texture = look.texture;
+            } else if (place != Place::Own) {
+                texture = slotTexture(mesh.material.get(), place);
+                // A flag or a pattern shows only once one is chosen; a plate keeps its blank colour.
+                if (!texture && place != Place::Plate) continue;
+                if (texture) color = Color{1, 1, 1, 1};
+            }
+            const bool flat = extent.y * 20 < std::min(extent.x, extent.z);
+            const ModelKey key{flat, model.get(), node.mesh, static_cast<int>(k), texture.get()};
+            auto [it, added] = batchOf.try_emplace(key, v.batches.size());
+            if (added) {
+                DrawBatch b;
+                b.texture = texture;
+                b.flat = flat;
+                b.model = model.get();
+                b.mesh = node.mesh;
+                b.primitive = static_cast<int>(k);
+                b.image = texture ? -1 : (mat != nullptr && place == Place::Own ? mat->image : -1);
+                b.flipV = static_cast<bool>(texture);
+                b.blend = mat != nullptr && mat->blend;
+                if (mat != nullptr) {
+                    const double rough = std::clamp<double>(mat->roughness, 0.04, 1.0);
+                    b.specular = static_cast<float>((0.04 + 0.96 * mat->metallic) * (1 - rough) * (1 - rough) * 1.5);
+                    b.shininess = static_cast<float>(std::clamp(2 / (rough * rough * rough * rough) - 2, 2.0, 256.0));
+                    for (int c = 0; c < 3; ++c) b.emissive[c] = mat->emissive[c];
+                }
+                v.batches.push_back(std::move(b));
+            }
+            MeshInstance inst{};
+            for (int i = 0; i < 16; ++i) inst.model[i] = static_cast<float>(world_.m[i]);
+            inst.color[0] = static_cast<float>(color.r);
+            inst.color[1] = static_cast<float>(color.g);
+            inst.color[2] = static_cast<float>(color.b);
+            inst.color[3] = static_cast<float>(color.a);
+            inst.normalFix[0] = inst.normalFix[1] = inst.normalFix[2] = 1;
+            v.batches[it->second].instances.push_back(inst);
+            ++v.instanceCount;
+        }
+    }
+}
+
 }  // namespace
+
+models::ModelLibrary& modelLibrary(const std::filesystem::path& contentDir)
+{
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::unique_ptr<models::ModelLibrary>> libraries;
+    std::lock_guard lock(mutex);
+    auto& library = libraries[contentDir];
+    if (!library) library = std::make_unique<models::ModelLibrary>(contentDir);
+    return *library;
+}
 
 Mat4 identityMatrix()
 {
@@ -181,10 +446,15 @@ SceneView gatherScene(const World& world, double aspect)
     const Quat eyeRotation = eyeObject.rotation();
     v.eye = eyeObject.position();
     v.forward = eyeRotation * Vec3::forward();
-    v.view = lookAlong(v.eye, v.forward, eyeRotation * Vec3::up());
+    v.up = eyeRotation * Vec3::up();
+    v.view = lookAlong(v.eye, v.forward, v.up);
     const double nearPlane = camera->nearClipPlane > 0 ? camera->nearClipPlane : 0.01;
     const double farPlane = camera->farClipPlane > nearPlane ? camera->farClipPlane : nearPlane + 1;
     v.projection = perspective(camera->fieldOfView, aspect > 0 ? aspect : 1, nearPlane, farPlane);
+    v.fovY = camera->fieldOfView;
+    v.aspect = aspect > 0 ? aspect : 1;
+    v.nearPlane = nearPlane;
+    v.farPlane = farPlane;
 
     const RenderSettings* settings = world.system<RenderSettings>();
     v.sky = camera->backgroundColor;
@@ -204,9 +474,24 @@ SceneView gatherScene(const World& world, double aspect)
     }
 
     const auto planes = frustumPlanes(multiply(v.projection, v.view));
+    // Only lights whose reach the camera sees: each one costs every pixel.
+    for (const Light* light : world.findObjectsOfType<Light>())
+        if (light->enabled() && light->type != LightType::Directional && light->intensity > 0 && light->range > 0 &&
+            sphereVisible(planes, light->gameObject().position(), light->range))
+            v.pointLights.push_back({light->gameObject().position(), scaled(light->color, light->intensity), light->range});
+    std::stable_sort(v.pointLights.begin(), v.pointLights.end(), [&](const auto& a, const auto& b) {
+        return distance(a.position, v.eye) - a.range < distance(b.position, v.eye) - b.range;
+    });
+    if (v.pointLights.size() > SceneView::kMaxPointLights) v.pointLights.resize(SceneView::kMaxPointLights);
+
     std::map<std::tuple<bool, int, const Texture*>, std::size_t> batchOf;
+    std::map<ModelKey, std::size_t> modelBatchOf;
     for (const MeshRenderer* mesh : world.findObjectsOfType<MeshRenderer>()) {
         if (!mesh->enabled()) continue;
+        if (!mesh->model.empty()) {
+            gatherModel(world, *mesh, planes, v, modelBatchOf);
+            continue;
+        }
         const auto shape = parseShape(mesh->shape);
         if (!shape) continue;
         const GameObject& o = mesh->gameObject();
@@ -220,7 +505,13 @@ SceneView gatherScene(const World& world, double aspect)
         const bool flat = flatShape(*shape, s);
         const auto key = std::make_tuple(flat, static_cast<int>(*shape), look.texture.get());
         auto [it, added] = batchOf.try_emplace(key, v.batches.size());
-        if (added) v.batches.push_back({*shape, look.texture, flat, {}});
+        if (added) {
+            DrawBatch b;
+            b.shape = *shape;
+            b.texture = look.texture;
+            b.flat = flat;
+            v.batches.push_back(std::move(b));
+        }
 
         const Quat rotation = o.rotation();
         const Vec3 axes[3] = {rotation * Vec3::right() * s.x, rotation * Vec3::up() * s.y, rotation * Vec3::forward() * s.z};
@@ -244,7 +535,12 @@ SceneView gatherScene(const World& world, double aspect)
         v.batches[it->second].instances.push_back(inst);
         ++v.instanceCount;
     }
-    std::stable_partition(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return !b.flat; });
+    std::stable_partition(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return !b.flat && !b.blend; });
+    // Among the flat ones, the models (roads, pavements) before the plain
+    // ground they lie on, which then fails the depth test where they cover it.
+    const auto flatStart = std::find_if(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return b.flat || b.blend; });
+    std::stable_partition(flatStart, v.batches.end(), [](const DrawBatch& b) { return b.flat && !b.blend && b.model != nullptr; });
+    std::stable_partition(v.batches.begin(), v.batches.end(), [](const DrawBatch& b) { return !b.blend; });
     return v;
 }
 

@@ -75,6 +75,16 @@ unsigned TextureCache::placeholder()
     return placeholder_;
 }
 
+unsigned TextureCache::upload(int width, int height, const unsigned char* rgba)
+{
+    const unsigned id = makeTexture(width, height, rgba);
+    // One texel of one mip level per lookup when seen from afar: a model's
+    // tiled textures (facades) cover many pixels, where filtering costs a
+    // software renderer dearly; close up they are filtered.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    return id;
+}
+
 unsigned TextureCache::glTexture(const Texture* texture)
 {
     if (texture == nullptr) return white_;

@@ -21,6 +21,9 @@ public:
     // naming the file, once).
     unsigned glTexture(const Texture* texture);
     unsigned white() const { return white_; }
+    // A GL texture of these RGBA pixels (rows from the top), mipmapped and
+    // repeating; the caller deletes it.
+    unsigned upload(int width, int height, const unsigned char* rgba);
 
 private:
     unsigned placeholder();

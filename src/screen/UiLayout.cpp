@@ -186,16 +186,21 @@ private:
             visit(*b, {rect.x + (rect.width - w) / 2, bottom, w, kBarHeight * s});
             bottom += (kBarHeight + gap) * s;
         }
-        // The grid is shaped for every button the panel has, shown or not, so
-        // a button that comes or goes never moves the others under the pointer.
-        int hiddenButtons = 0;
-        for (const ObjRef c : panel.children())
-            if (const GameObject* child = c.tryGet(); child != nullptr && !child->activeSelf() &&
-                                                       child->getComponent<Button>() != nullptr &&
-                                                       child->getComponent<RectTransform>() == nullptr)
-                ++hiddenButtons;
-        grid(cells, static_cast<int>(cells.size()) + hiddenButtons, {rect.x, bottom, rect.width, std::max(0.0, top - bottom)},
-             gap);
+        // The grid keeps room for the hidden buttons after the last shown cell
+        // (a Save that comes up once a choice is made), so one coming up
+        // never moves the others under the pointer.
+        int trailingHidden = 0;
+        for (const ObjRef c : panel.children()) {
+            const GameObject* child = c.tryGet();
+            if (child == nullptr) continue;
+            if (std::find(cells.begin(), cells.end(), child) != cells.end())
+                trailingHidden = 0;
+            else if (!child->activeSelf() && child->getComponent<Button>() != nullptr &&
+                     child->getComponent<RectTransform>() == nullptr)
+                ++trailingHidden;
+        }
+        grid(cells, static_cast<int>(cells.size()) + trailingHidden,
+             {rect.x, bottom, rect.width, std::max(0.0, top - bottom)}, gap);
     }
 
     // Lays the cells out in reading order in a grid shaped for `slots` cells.

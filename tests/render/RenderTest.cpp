@@ -70,8 +70,11 @@ TEST_F(BoardDrawn, TheWorldViewIsLitAndFollowsTheScene)
 {
     const screen::Pixels first = capture();
     EXPECT_GT(distinctColours(first, kWorldView), 8);
-    // Sky above the horizon, grass below, the red box between.
-    EXPECT_TRUE(near(pixelAt(first, 100, 500), {25, 51, 153}, 3));
+    // Sky above the horizon (its own colour overhead, paler towards the horizon), grass below, the red box between.
+    EXPECT_TRUE(near(pixelAt(first, 100, kHeight - 1), {25, 51, 153}, 8));
+    const Rgb low = pixelAt(first, 100, 420);
+    EXPECT_GT(low.r, 25 + 10);
+    EXPECT_GT(low.b, low.r);
     EXPECT_GT(fractionNear(first, {0, 0, kWidth, 60}, {0, 0, 0}, 255), 0.99);
     int red = 0;
     eachPixel(first, kWorldView, 3, [&](const Rgb& c) { red += c.r > 2 * c.g && c.r > 2 * c.b ? 1 : 0; });
@@ -93,7 +96,7 @@ TEST_F(BoardDrawn, TheWorldViewIsLitAndFollowsTheScene)
     sky->setColor({0.4, 0.4, 0.45, 1});
     settings.setSkybox(sky);
     const screen::Pixels grey = capture();
-    EXPECT_TRUE(near(pixelAt(grey, 100, 500), {102, 102, 115}, 3));
+    EXPECT_TRUE(near(pixelAt(grey, 100, kHeight - 1), {102, 102, 115}, 8));
 }
 
 TEST_F(BoardDrawn, TexturesShowOnImagesAndMaterials)

@@ -20,7 +20,7 @@ Standard library only; the output is deterministic.
 import sys
 
 from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, follower, label, level_roots,
-                      mesh, obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
+                      mesh, modelled, obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
 
 OUT = ROOT / "content" / "scenes" / "GamePlay.json"
 
@@ -44,6 +44,15 @@ def call(op, target="#gameplay", script="GamePlay"):
 # ---------------------------------------------------------------------------
 # Looks: the meshes that let a player tell what each thing is.
 
+
+BUS_MODELS = ["bus_city", "bus_double", "bus_coach"]
+PEOPLE_MODELS = 6  # person_0 .. person_5
+
+
+def person_model(index, name):
+    return f"person_{(index + len(name)) % PEOPLE_MODELS}"
+
+
 # Animals by the start of their name: body size (x, y, z) and colour.
 ANIMAL_LOOKS = [("Goat", (0.45, 0.75, 1.1), (0.92, 0.9, 0.85)), ("Elephant", (2.4, 3.0, 4.5), (0.5, 0.5, 0.52)),
                 ("Lion", (0.9, 1.1, 2.0), (0.8, 0.6, 0.3)), ("Deer", (0.55, 1.3, 1.5), (0.6, 0.4, 0.25))]
@@ -56,17 +65,20 @@ def figure(list_name, index, name):
             return mesh("box", size, color=color, center=(0, size[1] / 2, 0))
     if list_name == "Animals":
         return mesh("box", (0.5, 0.8, 1.0), color=(0.7, 0.6, 0.5), center=(0, 0.4, 0))
-    return mesh("capsule", (0.5, 1.75, 0.5), color=SHIRTS[index % len(SHIRTS)], center=(0, 0.88, 0))
+    return modelled(mesh("capsule", (0.5, 1.75, 0.5), color=SHIRTS[index % len(SHIRTS)]), person_model(index, name),
+                    clip="Idle")
 
 
 def seated(index):
     """A passenger sitting in the bus."""
-    return [mesh("capsule", (0.45, 1.1, 0.45), color=SHIRTS[index % len(SHIRTS)])]
+    return [modelled(mesh("capsule", (0.45, 1.1, 0.45), color=SHIRTS[index % len(SHIRTS)]),
+                     person_model(index, "Seat"), center=(0, -0.85, 0), clip="Sit")]
 
 
-def wheel(name, oid, x, z):
+def wheel(name, oid, x, z, model):
     # A cylinder on its side: its axis along the axle.
-    return obj(name, id=oid, pos=(x, 0.5, z), rot=(0, 0, 90), comps=[mesh("cylinder", (1.0, 0.5, 1.0), "Bus_Tyre")])
+    return obj(name, id=oid, pos=(x, 0.5, z), rot=(0, 0, 90),
+               comps=[modelled(mesh("cylinder", (1.0, 0.5, 1.0), "Bus_Tyre"), model, name)])
 
 
 # ---------------------------------------------------------------------------
@@ -104,7 +116,7 @@ def volume(name, tag, x, z, size=(8.0, 4.0, 3.0), extra=None):
     comps = [trigger(size)] + (extra or [])
     # A stop has its shelter on the pavement beside it.
     if name.startswith("Stop_"):
-        comps.append(mesh("box", (1.6, 2.6, 4.0), "Bus_Stop", center=(8.5, 1.3, 0)))
+        comps.append(modelled(mesh("box", (1.6, 2.6, 4.0), "Bus_Stop"), "shelter", center=(8.5, 0.15, 0)))
     return obj(name, tag=tag, pos=(x, 0, z), comps=comps)
 
 
@@ -113,14 +125,15 @@ def parking(index, x, z, active):
     REG.put("Parking", index, oid)
     return obj(f"Parking{index}", id=oid, active=active, pos=(x, 0, z),
                comps=[animator("Inside", "Outside"), trigger((4.0, 3.0, 14.0)), {"type": "ParkingPoint"},
-                      mesh("plane", (4.0, 1, 14.0), "Parking_Mark", center=(0, 0.03, 0))])
+                      modelled(mesh("plane", (4.0, 1, 14.0), "Parking_Mark"), "parking", center=(0, 0.02, 0))])
 
 
 def arrow(index, x, z):
     oid = f"arrow_{index}"
     REG.put("Arrows", index, oid)
     return obj(f"Arrow{index}", id=oid, active=False, pos=(x, 0, z),
-               comps=[{"type": "MeshRenderer", "shape": "plane", "size": [2, 0.1, 4], "material": "Route_Arrow"}])
+               comps=[modelled({"type": "MeshRenderer", "shape": "plane", "size": [2, 0.1, 4], "material": "Route_Arrow"},
+                               "arrow")])
 
 
 def checkpoints(level, x, zs):
@@ -129,7 +142,8 @@ def checkpoints(level, x, zs):
     cps = []
     for j, z in enumerate(zs):
         cps.append(obj(f"CheckPoint{j}", tag="Check_Point", pos=(x, 0, z), comps=[trigger((10.0, 4.0, 2.0))],
-                       children=[obj("Pending"), obj("Passed", active=False)]))
+                       children=[obj("Pending", comps=[modelled(mesh("box", (1, 1, 1)), "checkpoint")]),
+                                 obj("Passed", active=False)]))
     return obj("CheckPoints", id=oid, active=False, children=cps)
 
 
@@ -384,28 +398,30 @@ def door_path(name, oid, i, points, to_bus):
 def bus(i):
     kids = []
     kids.append(obj("Body", id=f"busbody_{i}", pos=(0, 2.0, 0.5),
-                    comps=[{"type": "MeshRenderer", "shape": "box", "size": [2.5, 2.8, 12],
-                            "material": f"Bus0{i + 1}_Body"}]))
+                    comps=[modelled({"type": "MeshRenderer", "shape": "box", "size": [2.5, 2.8, 12],
+                                     "material": f"Bus0{i + 1}_Body"}, BUS_MODELS[i], "Body", (0, -2.0, -0.5))]))
     # Rain on the bus, with the storm that comes and goes with it.
-    kids.append(obj("Rain", id=f"busrain_{i}", active=False, children=[
+    kids.append(obj("Rain", id=f"busrain_{i}", active=False, comps=[modelled(mesh("box", (1, 1, 1)), "rain", clip="Fall")], children=[
         obj("Storm", comps=[{"type": "AudioSource", "playOnAwake": False},
                             {"type": "Lightning", "lightning": ref(f"flash_{i}"),
                              "Thunder": ["thunder1", "thunder2"]}]),
         obj("Flash", id=f"flash_{i}", active=False, pos=(0, 60, 40),
-            comps=[{"type": "Light", "intensity": 4, "range": 400}]),
+            comps=[{"type": "Light", "lightType": "Point", "intensity": 4, "range": 400}]),
     ]))
     kids.append(obj("CutSceneCamera", id=f"buscam_{i}", active=False, pos=(7.0, 3.5, 14.0), rot=(10, 215, 0),
                     comps=[{"type": "Camera", "fieldOfView": 55, "backgroundColor": DAY_SKY}]))
-    kids.append(obj("Windows", pos=(0, 2.55, 0.9), comps=[mesh("box", (2.56, 1.0, 10.6), "Bus_Glass")]))
-    kids += [wheel("WheelFL", f"wheel_{i}_0", -1.05, 3.8), wheel("WheelFR", f"wheel_{i}_1", 1.05, 3.8),
-             wheel("WheelRL", f"wheel_{i}_2", -1.05, -2.8), wheel("WheelRR", f"wheel_{i}_3", 1.05, -2.8)]
-    # The door leaf slides back along the side while the doors' animator has Open set.
+    kids.append(obj("Windows", pos=(0, 2.55, 0.9)))  # the model's window bands
+    m = BUS_MODELS[i]
+    kids += [wheel("WheelFL", f"wheel_{i}_0", -1.05, 3.8, m), wheel("WheelFR", f"wheel_{i}_1", 1.05, 3.8, m),
+             wheel("WheelRL", f"wheel_{i}_2", -1.05, -2.8, m), wheel("WheelRR", f"wheel_{i}_3", 1.05, -2.8, m)]
+    # The door leaves slide apart along the side: the model's "Open" and "Close" animations.
     kids.append(obj("Doors", id=f"busdoors_{i}", pos=(1.3, 0, DOOR[1]), comps=[animator("Open", "Close")],
                     children=[obj("Leaf", comps=[
-                        dict(mesh("box", (0.08, 2.5, 1.3), "Bus_Door", center=(0, 1.55, 0)), openWhen="Open",
-                             openOffset=[0.12, 0, -1.35])])]))
-    kids.append(obj("Mirrors", id=f"busmirrors_{i}", pos=(0, 2.2, 6.2)))
-    kids.append(obj("Driver", id=f"busdriver_{i}", pos=(-0.8, 1.6, 5.0)))
+                        modelled(mesh("box", (0.08, 2.5, 1.3), "Bus_Door"), m, "DoorFront", (-0.04, 0, 0))])]))
+    kids.append(obj("Mirrors", id=f"busmirrors_{i}", pos=(0, 2.2, 6.2),
+                    comps=[modelled(mesh("box", (1, 1, 1)), m, "BusMirrors", (0, -2.2, -6.2))]))
+    kids.append(obj("Driver", id=f"busdriver_{i}", pos=(-0.8, 1.6, 5.0),
+                    comps=[modelled(mesh("box", (1, 1, 1)), m, "BusDriver", (0.8, -1.6, -5.0))]))
     kids.append(obj("RoofPickTimeline", id=f"roofpick_{i}", active=False,
                     comps=[{"type": "SequencePlayer", "duration": 3}]))
     kids.append(obj("RoofDropTimeline", id=f"roofdrop_{i}", active=False,
@@ -483,20 +499,29 @@ def environment():
     # exact against boxes, so the seams between tiles are smooth.
     tiles = [obj(f"Ground_{ix}", pos=(x, -0.5, 150.0), comps=[{"type": "BoxCollider", "size": [120, 1, 420]},
                                                                mesh("box", (120, 1, 420), "City_Ground")],
-                 children=[obj("Road", comps=[mesh("plane", (12, 1, 420), "Road", center=(0, 0.51, 0))])])
+                 children=[obj("Road", comps=[modelled(mesh("plane", (12, 1, 420), "Road"), "road", center=(0, 0.515, 0))])])
              for ix, x in enumerate(STREET_X)]
     # The blocks between the streets are only seen: nothing drives into them.
     blocks = []
     for k, x in enumerate(STREET_X):
         for j, z in enumerate((30.0, 130.0, 250.0)):
             blocks.append(obj(f"Block_{k}_{j}", pos=(x + 60, 10, z),
-                              comps=[{"type": "MeshRenderer", "shape": "box", "size": [40, 20, 60],
-                                      "material": "City_Block"}]))
+                              comps=[modelled({"type": "MeshRenderer", "shape": "box", "size": [40, 20, 60],
+                                               "material": "City_Block"},
+                                              ["building_low", "building_mid", "building_tall"][(k + j) % 3],
+                                              center=(0, -10, 0))]))
+    # Trees and lamps along the pavements, for the eye only.
+    props = []
+    for k, x in enumerate(STREET_X):
+        for n, z in enumerate(range(-40, 360, 24)):
+            props.append(obj(f"Tree_{k}_{n}", pos=(x - 9.0, 0, z + 6), comps=[modelled(mesh("box", (1, 1, 1)), "tree")]))
+            props.append(obj(f"Lamp_{k}_{n}", pos=(x + 8.5, 0, z), comps=[modelled(mesh("box", (1, 1, 1)), "lamp")]))
     return obj("ENV", id="env", children=[
         obj("Sun", id="sun", rot=(50, -30, 0),
             comps=[{"type": "Light", "intensity": 1, "shadows": "Soft"}]),
         obj("Ground", children=tiles),
         obj("Blocks", children=blocks),
+        obj("Props", children=props),
     ])
 
 
@@ -518,7 +543,7 @@ def traffic():
             # each group first takes part carry a sensor reaching into the lane
             # and the rigid body it holds; the rest are only seen, which costs
             # the physics nothing.
-            body = [mesh("box", (2.0, 1.5, 4.4), "Traffic_Car", SHIRTS[(g + k) % len(SHIRTS)], (0, 0.75, 0))]
+            body = [modelled(mesh("box", (2.0, 1.5, 4.4), "Traffic_Car", SHIRTS[(g + k) % len(SHIRTS)]), "car")]
             if k == SENSOR_STREET[g]:
                 body += [{"type": "Rigidbody", "mass": 1400},
                          {"type": "BoxCollider", "size": [2.0, 1.5, 4.4], "center": [0, 0.75, 0]},
@@ -531,12 +556,12 @@ def traffic():
 def police():
     return obj("PoliceCar", pos=(STREET_X[2] - 7.0, 0, 60.0), comps=[
         {"type": "PoliceLIght", "RedLight": "#red_light", "BlueLight": "#blue_light", "WithTime": 0.2},
-        mesh("box", (2.0, 1.5, 4.6), "Police_Car", center=(0, 0.75, 0))],
+        modelled(mesh("box", (2.0, 1.5, 4.6), "Police_Car"), "car")],
         children=[
             obj("RedLight", id="red_light", pos=(-0.4, 1.7, 0),
-                comps=[{"type": "Light", "color": [1, 0, 0], "range": 8}, mesh("sphere", (0.35, 0.25, 0.35), color=(1, 0.1, 0.1))]),
+                comps=[{"type": "Light", "lightType": "Point", "color": [1, 0, 0], "range": 8}, mesh("sphere", (0.35, 0.25, 0.35), color=(1, 0.1, 0.1))]),
             obj("BlueLight", id="blue_light", active=False, pos=(0.4, 1.7, 0),
-                comps=[{"type": "Light", "color": [0, 0, 1], "range": 8}, mesh("sphere", (0.35, 0.25, 0.35), color=(0.2, 0.3, 1))]),
+                comps=[{"type": "Light", "lightType": "Point", "color": [0, 0, 1], "range": 8}, mesh("sphere", (0.35, 0.25, 0.35), color=(0.2, 0.3, 1))]),
         ])
 
 
@@ -558,12 +583,27 @@ def town():
 TIMELINE_SECONDS = [26, 1, 37, 13, 30, 22, 28, 15, 28]
 
 
+# Where each cut-scene camera stands: the even ones are the level intros
+# (behind the bus at its street's start), the odd ones the stop scenes
+# (facing the stop from the pavement ahead of it).
+TIMELINE_STOP_Z = {1: 60.0, 3: 80.0, 5: 190.0, 7: 150.0}
+
+
+def timeline_camera_pose(k):
+    x = STREET_X[min(k // 2, len(STREET_X) - 1)]
+    if k % 2 == 0:
+        return (x + 11.0, 5.0, -12.0), (9.4, -31.4, 0)
+    return (x + 12.0, 4.0, TIMELINE_STOP_Z[k] + 14.0), (8.6, -147.3, 0)
+
+
 def timelines():
     kids = []
     for k, s in enumerate(TIMELINE_SECONDS):
+        at, turn = timeline_camera_pose(k)
         kids.append(obj(f"TimeLine{k}", id=f"timeline_{k}", active=False,
                         comps=[{"type": "SequencePlayer", "duration": s}],
-                        children=[obj("Camera", comps=[{"type": "Camera", "backgroundColor": DAY_SKY}])]))
+                        children=[obj("Camera", pos=at, rot=turn,
+                                      comps=[{"type": "Camera", "backgroundColor": DAY_SKY}])]))
     return obj("TimeLines", children=kids)
 
 

@@ -109,21 +109,31 @@ def message(name, words, ok=None):
     return obj(name, active=False, comps=[{"type": "Image", "color": [0.1, 0.1, 0.1, 0.9]}], children=kids)
 
 
+# Each bus is drawn whole from its model (tools/models): wheels, windows and
+# doors included. The number plate keeps a material of its own, on the
+# model's front plate.
+BUS_MODELS = ["bus_city", "bus_double", "bus_coach"]
+BUS_FRONT = [6.5, 6.6, 6.7]   # the models' front faces, metres ahead of the bus's origin
+BUS_FLOOR = [0.35, 0.4, 0.45]
+
+
 def garage_bus(i, bus):
-    wheels = [obj(f"Wheel{w}", pos=[x, 0.55, z], rot=[0, 0, 90],
-                  comps=[mesh("cylinder", [1.1, 0.4, 1.1], "Bus_Tyre", [0.1, 0.1, 0.1, 1])])
+    wheels = [obj(f"Wheel{w}", pos=[x, 0.55, z], rot=[0, 0, 90])
               for w, (x, z) in enumerate([(-1.2, 4.0), (1.2, 4.0), (-1.2, -3.5), (1.2, -3.5)])]
     kids = wheels + [
-        obj("NumberPlate", pos=[0, 0.9, 6.05], comps=[mesh("plane", [1.0, 0.01, 0.3], f"{bus}_NumberPlate")]),
-        obj("Windows", pos=[0, 2.4, 0.5], comps=[mesh("box", [2.55, 1.0, 10.5], "Bus_Glass", [0.2, 0.3, 0.4, 1])]),
+        obj("NumberPlate", pos=[0, round(0.1 + BUS_FLOOR[i] + 0.15, 3), round(BUS_FRONT[i] + 0.14, 3)], rot=[90, 0, 0],
+            comps=[mesh("plane", [0.7, 0.01, 0.2], f"{bus}_NumberPlate")]),
+        obj("Windows", pos=[0, 2.4, 0.5]),
     ]
-    return obj(bus, active=i == 0, pos=[0, 0.2, 0], rot=[0, 150, 0],
-               comps=[mesh("box", [2.5, 3.2, 12], f"{bus}_Body", BODY_COLOURS[i])], children=kids)
+    body = dict(mesh("box", [2.5, 3.2, 12], f"{bus}_Body", BODY_COLOURS[i]),
+                model=f"models/{BUS_MODELS[i]}.glb", center=[0, 0.1, 0])
+    return obj(bus, active=i == 0, pos=[0, 0.2, 0], rot=[0, 150, 0], comps=[body], children=kids)
 
 
 def garage_set():
     return obj("Garage", active=False, children=[
-        obj("Floor", comps=[mesh("plane", [30, 0.1, 30], "Garage_Floor", [0.35, 0.35, 0.38, 1])]),
+        # A little above the menu stage's floor, which lies in the same place: no fighting for the pixels.
+        obj("Floor", pos=[0, 0.01, 0], comps=[mesh("plane", [30, 0.1, 30], "Garage_Floor", [0.35, 0.35, 0.38, 1])]),
         obj("Lights", children=[
             obj("Lamp", pos=[0, 8, 0], comps=[{"type": "Light", "lightType": "Point", "intensity": 2, "range": 25}])]),
         obj("BusPosition", pos=[0, 0.2, 0], rot=[0, 150, 0],

@@ -18,7 +18,7 @@ Standard library only; the output is deterministic.
 """
 import sys
 
-from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, label, level_roots, mesh,
+from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, label, level_roots, mesh, modelled,
                       obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
 
 OUT = ROOT / "content" / "scenes" / "Mini_Bus_GamePlay.json"
@@ -70,8 +70,11 @@ def marker(list_name, index, name, at, *, active, shape="plane", size=(3, 0.05, 
 
 
 def body(seed, height=1.75):
-    """A person standing on the object's origin, in one of the shirt colours."""
-    return mesh("capsule", (0.5, height, 0.5), color=SHIRTS[seed % len(SHIRTS)], center=(0, height / 2, 0))
+    """A person standing on the object's origin (or, shorter, seated on it), in one of the figures."""
+    m = mesh("capsule", (0.5, height, 0.5), color=SHIRTS[seed % len(SHIRTS)])
+    if height < 1.5:
+        return modelled(m, f"person_{seed % 6}", center=(0, -0.3, 0), clip="Sit")
+    return modelled(m, f"person_{seed % 6}", clip="Idle")
 
 
 def walker_comps(bools, path, speed=1.5, tag=None, seed=0):
@@ -204,7 +207,7 @@ def route_furniture(level, x, arrow_indices, checkpoint_indices):
         kids.append(put("ChackPoints", i, f"chackpoints_{i}",
                         obj(f"CheckPoints{j}", id=f"chackpoints_{i}", active=False, children=rings)))
     kids.append(obj("Traffic", children=[
-        obj(f"ParkedCar{c}", pos=(x - 6.5, 0, z), comps=[mesh("box", (2, 1.5, 4.4), "Traffic_Car")])
+        obj(f"ParkedCar{c}", pos=(x - 6.5, 0, z), comps=[modelled(mesh("box", (2, 1.5, 4.4), "Traffic_Car"), "car")])
         for c, z in enumerate((55.0, 160.0, 240.0))]))
     REG.lists.setdefault("Traffic", []).append(f"#level_{level}_traffic")
     kids[-1]["id"] = f"level_{level}_traffic"
@@ -403,20 +406,21 @@ WHEELS = (("WheelFL", -1.05, 2.4), ("WheelFR", 1.05, 2.4), ("WheelRL", -1.05, -2
 
 def minibus():
     kids = [
-        obj("Body", id="minibus_body", pos=(0, 1.5, 0), comps=[mesh("box", (2.3, 2.2, 7.2), BODY_PAINTS[0])]),
-        obj("Windows", pos=(0, 2.05, 0.3), comps=[mesh("box", (2.34, 0.8, 6.2), "Bus_Glass")]),
+        obj("Body", id="minibus_body", pos=(0, 1.5, 0),
+            comps=[modelled(mesh("box", (2.3, 2.2, 7.2), BODY_PAINTS[0]), "minibus", "Body", (0, -1.5, 0))]),
+        obj("Windows", pos=(0, 2.05, 0.3)),  # the model's window band
         # Two leaves that slide apart along the side while "Door_Open" is set.
         obj("Doors", id="minibus_doors", pos=(DOOR[0] - 0.15, 0, DOOR[1]),
             comps=[animator("Door_Open", "Door_Close", "Close")], children=[
                 obj("FrontLeaf", id="minibus_door_1", pos=(0, 0, 0.4),
-                    comps=[dict(mesh("box", (0.08, 1.9, 0.8), DOOR_PAINTS[3], center=(0, 1.35, 0)),
-                                openWhen="Door_Open", openOffset=[0.1, 0, 0.75])]),
+                    comps=[dict(modelled(mesh("box", (0.08, 1.9, 0.8), DOOR_PAINTS[3]), "minibus", "LeafFront",
+                                         (0.01, 0, -0.95)), openWhen="Door_Open", openOffset=[0.1, 0, 0.55])]),
                 obj("RearLeaf", id="minibus_door_2", pos=(0, 0, -0.4),
-                    comps=[dict(mesh("box", (0.08, 1.9, 0.8), DOOR_PAINTS[3], center=(0, 1.35, 0)),
-                                openWhen="Door_Open", openOffset=[0.1, 0, -0.75])])]),
+                    comps=[dict(modelled(mesh("box", (0.08, 1.9, 0.8), DOOR_PAINTS[3]), "minibus", "LeafRear",
+                                         (0.01, 0, -0.75)), openWhen="Door_Open", openOffset=[0.1, 0, -0.55])])]),
         # Cylinders on their side: the axis along the axle.
         *[obj(name, id=f"minibus_{name.lower()}", pos=(x, 0.45, z), rot=(0, 0, 90),
-              comps=[mesh("cylinder", (0.9, 0.35, 0.9), "Bus_Tyre")]) for name, x, z in WHEELS],
+              comps=[modelled(mesh("cylinder", (0.9, 0.35, 0.9), "Bus_Tyre"), "minibus", name)]) for name, x, z in WHEELS],
         # The driver and the bus's attendant; the dashboard shows in the wheel view.
         put("OtherPeoples", 2, "otherpeoples_2",
             obj("Driver", id="otherpeoples_2", active=False, pos=(-0.6, 0.6, 2.6), comps=[body(1, 1.2)])),

@@ -111,6 +111,16 @@ def mesh(shape, size, material=None, color=None, center=None, rounded=True):
     return m
 
 
+def modelled(m, model, node=None, center=(0, 0, 0), clip=None):
+    """A mesh drawn as a model (content/models, written by tools/models) or one of its nodes."""
+    m = dict(m, model=f"models/{model}.glb", center=r(list(center)))
+    if node:
+        m["node"] = node
+    if clip:
+        m["clip"] = clip
+    return m
+
+
 DAY_SKY = [0.53, 0.74, 0.92, 1]  # what the cameras clear to until a sky material is set
 SHIRTS = [(0.85, 0.25, 0.2), (0.2, 0.45, 0.8), (0.25, 0.65, 0.3), (0.9, 0.75, 0.2), (0.6, 0.3, 0.7), (0.9, 0.5, 0.15)]
 

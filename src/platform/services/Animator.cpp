@@ -23,6 +23,8 @@ bool Animator::declared(std::string_view name) const
 void Animator::setBool(std::string_view name, bool value)
 {
     if (!declared(name)) return;
+    const auto it = bools_.find(name);
+    if (value && (it == bools_.end() || !it->second)) onSince_.insert_or_assign(std::string(name), world().time().time());
     bools_.insert_or_assign(std::string(name), value);
 }
 
@@ -35,7 +37,7 @@ bool Animator::getBool(std::string_view name) const
 
 void Animator::setTrigger(const std::string& name)
 {
-    if (declared(name)) triggers_.insert(name);
+    if (declared(name) && triggers_.insert(name).second) onSince_.insert_or_assign(name, world().time().time());
 }
 
 void Animator::resetTrigger(const std::string& name)
@@ -46,6 +48,14 @@ void Animator::resetTrigger(const std::string& name)
 bool Animator::isTriggerSet(std::string_view name) const
 {
     return declared(name) && triggers_.contains(name);
+}
+
+double Animator::onSince(std::string_view name) const
+{
+    const auto b = bools_.find(name);
+    if (!(b != bools_.end() && b->second) && !triggers_.contains(name)) return -1;
+    const auto it = onSince_.find(name);
+    return it != onSince_.end() ? it->second : -1;
 }
 
 void Animator::bind(Binder<Animator>& b)

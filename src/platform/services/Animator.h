@@ -22,6 +22,10 @@ public:
     void resetTrigger(const std::string& name);
     bool isTriggerSet(std::string_view name) const;
     bool hasParameter(std::string_view name) const;
+    // The game time a parameter was last switched on (a bool set true, a
+    // trigger set) while it is on now; negative while it is off. A model's
+    // animation of that name plays from then.
+    double onSince(std::string_view name) const;
 
     static void bind(Binder<Animator>& b);
 
@@ -30,6 +34,7 @@ private:
 
     std::map<std::string, bool, std::less<>> bools_;
     std::set<std::string, std::less<>> triggers_;
+    std::map<std::string, double, std::less<>> onSince_;
 };
 
 }  // namespace bw

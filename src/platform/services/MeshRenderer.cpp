@@ -33,6 +33,9 @@ void MeshRenderer::bind(Binder<MeshRenderer>& b)
         .field("size", &MeshRenderer::size)
         .field("center", &MeshRenderer::center)
         .field("color", &MeshRenderer::color)
+        .field("model", &MeshRenderer::model)
+        .field("node", &MeshRenderer::node)
+        .field("clip", &MeshRenderer::clip)
         .field("openWhen", &MeshRenderer::openWhen)
         .field("openOffset", &MeshRenderer::openOffset);
 }

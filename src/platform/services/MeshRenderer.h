@@ -19,6 +19,17 @@ public:
     Vec3 size = Vec3::one();  // metres, before the object's scale
     Vec3 center;              // metres, in the object's frame
     Color color;
+    // A model (a .glb path under the content folder, e.g. "models/tree.glb")
+    // drawn instead of the shape: the whole model, or only the subtree of
+    // the node named `node`, that node's origin at the object's origin plus
+    // `center` (its rest pose dropped, its animation kept). The model's
+    // materials named "Paint", "Flag", "Pattern" and "Plate" take their look
+    // from `material` (its colour and main texture, and its decoration slots).
+    std::string model;
+    std::string node;
+    // The model's animation played while no animator parameter names one and
+    // the object is not walking ("Sit", "Idle"); a clip that does not loop holds its end.
+    std::string clip;
     std::string openWhen;     // an Animator parameter; empty: never moves
     Vec3 openOffset;          // metres, in the object's frame
 
