@@ -67,7 +67,7 @@ FrameRenderer::~FrameRenderer()
 
 bool FrameRenderer::overlayEvent(const SDL_Event& event)
 {
-    if (!overlayShown_) return false;
+    if (!overlayShown_ && !panelsShown_) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
     const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
@@ -76,7 +76,8 @@ bool FrameRenderer::overlayEvent(const SDL_Event& event)
     return (mouse && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
 }
 
-void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats)
+void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats,
+                         const std::function<bool(int width, int height)>& panels)
 {
     const int w = window_.width(), h = window_.height();
     const SceneView view = gatherScene(world, h > 0 ? static_cast<double>(w) / h : 1);
@@ -91,6 +92,7 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     ImGui::NewFrame();
     painter_->paint(screen::layoutCanvases(world, w, h), w, h);
     painter_->paintAds(ads_.banners(world, w, h), ads_.fullScreen(world, w, h), w, h);
+    panelsShown_ = panels && panels(w, h);
     overlayShown_ = devOverlay;
     if (devOverlay) drawDevOverlay(world, store, stats);
     ImGui::Render();

@@ -7,6 +7,7 @@
 #include "render/GlWindow.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 union SDL_Event;
@@ -29,11 +30,13 @@ public:
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // Hands an event to the developer overlay; true when the overlay takes it
-    // (the pointer is over the overlay, or it is typing).
+    // Hands an event to the developer overlay and the window's panels; true
+    // when they take it (the pointer is over them, or it is typing).
     bool overlayEvent(const SDL_Event& event);
 
-    void draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats);
+    // panels draws the window's own panels over the game; true when it drew any.
+    void draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats,
+              const std::function<bool(int width, int height)>& panels = {});
     int meshesDrawn() const { return meshesDrawn_; }
 
 private:
@@ -44,6 +47,7 @@ private:
     screen::AdsOverlay ads_;
     int meshesDrawn_ = 0;
     bool overlayShown_ = false;
+    bool panelsShown_ = false;
 };
 
 // Writes the pixels as a PNG; false when the file cannot be written.
