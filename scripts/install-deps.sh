@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libimgui-dev libepoxy-dev libstb-dev
   libegl-mesa0 libgl1-mesa-dri libegl-dev fonts-dejavu-core
   python3
+  xvfb xdotool imagemagick   # the real-window tests (tests/window)
   clang clang-14 libclang-rt-14-dev   # the fuzz targets (scripts/fuzz.sh)
   dpkg-dev file desktop-file-utils   # the Debian package: its library dependencies, its desktop entry
 )

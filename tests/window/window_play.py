@@ -7,7 +7,7 @@ and its save.
     window_play.py BUSWAY CONTENT CASE [--keep DIR]
 
 CASE is one of: clicks, keys, close, firstlaunch. Exit 0 passed, 1 failed,
-77 skipped (no Xvfb or xdotool on this machine)."""
+77 skipped (no Xvfb, xdotool or imagemagick on this machine)."""
 
 import argparse
 import ctypes
@@ -222,9 +222,9 @@ class Game:
 
 
 def case_clicks(game, args):
-    # A spot no button covers on the first screens: every click reaches the game.
+    # A spot no button or banner covers on the first screens: every click reaches the game.
     for _ in range(40):
-        game.click(40, 40)
+        game.click(WIDTH // 2, 150)
         time.sleep(0.1)
     count = lambda: sum(1 for line in game.record_lines() if line.startswith("click "))
     try:
@@ -275,18 +275,44 @@ def case_close(game, args):
         raise Failure(f"closing the window exited {game.proc.returncode}")
 
 
+def plate_bands(game, x):
+    """The runs of rows where column x shows a button's blue plate, top first, as (top, bottom)."""
+    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=game.env, capture_output=True,
+                         timeout=30).stdout
+    if len(raw) != WIDTH * HEIGHT * 3:
+        raise Failure("import gave no screenshot of the screen")
+    bands, top = [], None
+    for y in range(HEIGHT):
+        r, g, b = raw[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3]
+        plate = abs(r - 33) < 30 and abs(g - 115) < 30 and abs(b - 204) < 30
+        if plate and top is None:
+            top = y
+        elif not plate and top is not None:
+            if y - top > 20:
+                bands.append((top, y))
+            top = None
+    return bands
+
+
 def case_firstlaunch(game, args):
     wait_for("the privacy screen", lambda: "scene 'PrivacyPolicy' loaded" in game.log_text(), START_TIMEOUT)
-    # The policy's Accept, clicked until the game takes it: the panel shows a
-    # moment after the screen does, and the screen's ad may be over it first.
-    x, y = args.accept
+    # The policy's Accept is the lowest of its buttons in the middle; it
+    # shows a moment after the screen does, after the screen's ad.
     deadline = time.monotonic() + START_TIMEOUT
     while "scene 'MainMenu' loaded" not in game.log_text():
         if time.monotonic() > deadline:
             raise Failure("clicking Accept never led to the main menu")
-        game.click(x, y)
-        time.sleep(0.5)
-    if "click " not in "\n".join(game.record_lines()):
+        bands = plate_bands(game, WIDTH // 2)
+        if len(bands) >= 2:
+            top, bottom = bands[-1]
+            game.click(WIDTH // 2, (top + bottom) // 2)
+            # The menu loads some seconds after the press; a click the screen missed is tried again.
+            clicked = time.monotonic()
+            while time.monotonic() - clicked < 20 and "scene 'MainMenu' loaded" not in game.log_text():
+                time.sleep(0.2)
+        else:
+            time.sleep(0.3)
+    if not any(line.startswith("click ") for line in game.record_lines()):
         raise Failure("the main menu came without a click in the record")
 
 
@@ -299,9 +325,8 @@ def main():
     p.add_argument("content")
     p.add_argument("case", choices=sorted(CASES))
     p.add_argument("--keep", help="leave the scratch folder here")
-    p.add_argument("--accept", type=int, nargs=2, default=(640, 620), help="the privacy screen's Accept, in window pixels")
     args = p.parse_args()
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb", "xdotool", "import"):
         if shutil.which(tool) is None:
             print(f"skipped: {tool} is not installed (scripts/install-deps.sh installs it)")
             return 77
