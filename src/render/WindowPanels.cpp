@@ -220,13 +220,13 @@ bool WindowPanels::draw(World& world, int width, int height)
     }
     if (panel_ == Panel::None && !menuShown(world)) return false;
     if (panel_ == Panel::None) {
-        // Two small buttons at the top centre, clear of the corners' banners and buttons.
-        ImGui::SetNextWindowPos(ImVec2(width / 2.0f, 6), ImGuiCond_Always, ImVec2(0.5f, 0));
+        // Two small buttons at the bottom centre, clear of the corners' ads and the menus' titles.
+        ImGui::SetNextWindowPos(ImVec2(width / 2.0f, height - 6.0f), ImGuiCond_Always, ImVec2(0.5f, 1));
         ImGui::SetNextWindowBgAlpha(0.55f);
         const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
         if (ImGui::Begin("##window-buttons", nullptr, flags)) {
-            if (ImGui::Button("Settings")) panel_ = Panel::Settings;
+            if (ImGui::Button("Options")) panel_ = Panel::Settings;
             ImGui::SameLine();
             if (ImGui::Button("Controls")) panel_ = Panel::Controls;
         }
@@ -238,7 +238,7 @@ bool WindowPanels::draw(World& world, int width, int height)
     bool keepOpen = true;
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
-    if (ImGui::Begin(settings ? "Settings" : "Controls", &keepOpen, flags)) {
+    if (ImGui::Begin(settings ? "Options" : "Controls", &keepOpen, flags)) {
         if (settings) settingsPanel(); else controlsPanel();
         ImGui::Separator();
         if (ImGui::Button("Close (Escape)")) keepOpen = false;
