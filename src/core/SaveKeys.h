@@ -43,5 +43,9 @@ inline constexpr const char* Company = "Company";
 inline constexpr const char* LastClaimTime = "LastClaimTime";
 inline constexpr const char* CurrentDay = "CurrentDay";
 
+// The window's own settings live under busway.* (busway.window.*,
+// busway.graphics.quality, busway.volume.*, busway.keys.*): see
+// src/render/WindowSettings.h and the README.
+
 }  // namespace keys
 }  // namespace bw
