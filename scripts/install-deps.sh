@@ -11,6 +11,7 @@ packages=(
   libopenal-dev sox   # sound: OpenAL Soft; sox measures a mix written with --audio-out
   libegl-mesa0 libgl1-mesa-dri libegl-dev fonts-dejavu-core
   python3
+  xvfb xdotool imagemagick   # the real-window tests (tests/window)
   clang clang-14 libclang-rt-14-dev   # the fuzz targets (scripts/fuzz.sh)
   dpkg-dev file desktop-file-utils lintian strace   # the Debian package: its dependencies, desktop entry, Debian's checks, the files it opens
 )

@@ -163,6 +163,8 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
         screen.window = {options.windowWidth, options.windowHeight, options.fullscreen, options.headless};
         screen.drawEveryFrame = !options.headless;
         screen.record = options.record;
+        screen.windowGiven = options.windowGiven;
+        screen.fullscreenGiven = options.fullscreen;
         try {
             session->setFrontEnd(openFrontEnd(*session, screen));
         } catch (const std::exception& e) {

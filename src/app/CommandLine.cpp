@@ -5,6 +5,7 @@
 #include "app/ContentFolder.h"
 #include "app/ScenarioSyntax.h"
 #include "platform/services/Device.h"
+#include "screen/Display.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -118,6 +119,7 @@ LaunchDefaults LaunchDefaults::fromEnvironment()
     ContentLookup content = findContentFolder(currentExecutable());
     d.contentDir = content.found.value_or(std::filesystem::path{});
     d.contentSearched = std::move(content.searched);
+    d.display = screen::displayAvailable();
     return d;
 }
 
@@ -167,8 +169,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
     app.add_option("--content", content, "Folder of scenes and the build's scene list")
         ->default_str(defaults.contentDir.string())
         ->type_name("DIR");
-    app.add_option("--frames", frames, "Most frames of a run without a script, at 1/60 s each")
-        ->default_str(std::to_string(AppOptions::kDefaultFrames))
+    app.add_option("--frames", frames,
+                   fmt::format("Most frames of a run without a script, at 1/60 s each (headless: {} unless given; "
+                               "a window plays until it is closed)",
+                               AppOptions::kDefaultFrames))
         ->type_name("N");
 
     // A repeated option takes its last value, as most programs do.
@@ -286,6 +290,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
                     errorLine("--window", fmt::format("'{}' is not a size WxH from {}", window, kScreenSizes))};
         o.windowWidth = static_cast<int>(*w);
         o.windowHeight = static_cast<int>(*h);
+        o.windowGiven = true;
     }
     if (given("--record")) {
         if (record.empty()) return {std::nullopt, kExitUsage, errorLine("--record", "the file name is empty")};
@@ -304,6 +309,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const LaunchD
             return {std::nullopt, kExitUsage, errorLine("--audio-out", "writes a headless run's sound; the window plays it")};
         o.audioOut = audioOut;
     }
+    // A run that would only show a window needs a display to show it on.
+    if (!o.headless && !o.script && !o.screenshot && !defaults.display)
+        return {std::nullopt, kExitUsage,
+                fmt::format("{}: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); play "
+                            "headless with --headless, with --script FILE or --autoplay",
+                            kProgram)};
     return {std::move(o), kExitOk, {}};
 }
 

@@ -50,6 +50,8 @@ struct AppOptions {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
+    // Given on the command line: they hold over the player's saved window settings.
+    bool windowGiven = false;
     // --record: the play's input written as a scenario; --screenshot: a PNG of the last frame.
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> screenshot;
@@ -75,6 +77,8 @@ struct LaunchDefaults {
     int memoryMB = 0;                  // this machine's memory
     std::filesystem::path contentDir;  // found beside the executable; empty when none was
     std::vector<std::filesystem::path> contentSearched{};  // where it was looked for
+    // A display to open a window on (DISPLAY or WAYLAND_DISPLAY is set).
+    bool display = true;
 
     static LaunchDefaults fromEnvironment();
 };

@@ -24,6 +24,10 @@ struct FrontEndOptions {
     // offscreen screen made only to take screenshots.
     bool drawEveryFrame = true;
     std::optional<std::filesystem::path> record;  // write the play's input here as a scenario
+    // The size or full screen came from the command line: they hold over the
+    // player's saved window settings.
+    bool windowGiven = false;
+    bool fullscreenGiven = false;
 };
 
 class FrontEnd {

@@ -44,8 +44,10 @@ inline constexpr const char* Company = "Company";
 inline constexpr const char* LastClaimTime = "LastClaimTime";
 inline constexpr const char* CurrentDay = "CurrentDay";
 
-// The player's volume settings are keys of the project's own ("busway.volume.*"),
-// kept beside the mixer: platform/audio/Volumes.h.
+// The project's own settings live under busway.* (busway.window.*,
+// busway.graphics.quality, busway.volume.*, busway.keys.*): the volumes in
+// platform/audio/Volumes.h, the window's in src/render/WindowSettings.h; the
+// README lists them.
 
 }  // namespace keys
 }  // namespace bw

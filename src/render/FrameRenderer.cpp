@@ -85,7 +85,7 @@ FrameRenderer::~FrameRenderer()
 
 bool FrameRenderer::overlayEvent(const SDL_Event& event)
 {
-    if (!overlayShown_) return false;
+    if (!overlayShown_ && !panelsShown_) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
     const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
@@ -94,7 +94,8 @@ bool FrameRenderer::overlayEvent(const SDL_Event& event)
     return (mouse && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
 }
 
-void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats)
+void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats,
+                         const std::function<bool(int width, int height)>& panels)
 {
     const int w = window_.width(), h = window_.height();
     auto t = std::chrono::steady_clock::now();
@@ -121,6 +122,7 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     painter_->paint(screen::layoutCanvases(world, w, h), w, h);
     painter_->paintAds(ads_.banners(world, w, h), ads_.fullScreen(world, w, h), w, h);
     if (store != nullptr) drawSaveNotice(world, *store, w);
+    panelsShown_ = panels && panels(w, h);
     overlayShown_ = devOverlay;
     if (devOverlay) drawDevOverlay(world, store, stats);
     ImGui::Render();

@@ -7,6 +7,7 @@
 #include "render/GlWindow.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 union SDL_Event;
@@ -30,11 +31,13 @@ public:
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // Hands an event to the developer overlay; true when the overlay takes it
-    // (the pointer is over the overlay, or it is typing).
+    // Hands an event to the developer overlay and the window's panels; true
+    // when they take it (the pointer is over them, or it is typing).
     bool overlayEvent(const SDL_Event& event);
 
-    void draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats);
+    // panels draws the window's own panels over the game; true when it drew any.
+    void draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats,
+              const std::function<bool(int width, int height)>& panels = {});
     int meshesDrawn() const { return meshesDrawn_; }
     // Triangles and draw calls of the last 3D view (its shadow pass included).
     long long trianglesDrawn() const;
@@ -52,6 +55,7 @@ private:
     int meshesDrawn_ = 0;
     bool overlayShown_ = false;
     double noticeUntil_ = -1;  // device time the save notice goes at; -1 until it has been shown
+    bool panelsShown_ = false;
 };
 
 // Where a drawn frame's time goes, for the render benchmark: while profiling

@@ -233,3 +233,35 @@ TEST(CommandLine, UnreadableScriptExitsTwo)
 
 }  // namespace
 }  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+TEST(CommandLine, WithoutADisplayARunThatWouldOnlyShowAWindowIsRefused)
+{
+    LaunchDefaults noDisplay = kDefaults;
+    noDisplay.display = false;
+    const CommandLine refused = parseCommandLine({"--frames", "10"}, noDisplay);
+    ASSERT_FALSE(refused.options);
+    EXPECT_EQ(refused.exitCode, kExitUsage);
+    EXPECT_EQ(refused.message.find('\n'), std::string::npos) << refused.message;
+    EXPECT_NE(refused.message.find("no display to open a window on"), std::string::npos) << refused.message;
+    EXPECT_NE(refused.message.find("--headless"), std::string::npos) << refused.message;
+    // What runs without a window, or draws only a screenshot, still runs.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--headless"}, {"--script", "a.scenario"}, {"--autoplay"}, {"--screenshot", "s.png"}})
+        EXPECT_TRUE(parseCommandLine(args, noDisplay).options) << args[0];
+}
+
+TEST(CommandLine, TheFramesHelpShowsNoDefaultForAWindow)
+{
+    const std::string help = parseCommandLine({"--help"}, kDefaults).message;
+    const std::size_t at = help.find("\n  --frames");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = help.substr(at, help.find("\n  -", at + 1) - at);
+    EXPECT_EQ(line.find("[3600]"), std::string::npos) << line;
+    EXPECT_NE(line.find("a window plays until it is closed"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -328,11 +328,11 @@ void mouse(Uint32 type, int x, int y)
     push(e);
 }
 
-void key(Uint32 type, SDL_Keycode sym)
+void key(Uint32 type, SDL_Scancode code)
 {
     SDL_Event e{};
     e.type = type;
-    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = code;
     push(e);
 }
 
@@ -366,10 +366,10 @@ TEST(DeveloperOverlay, F1OpensAndClosesIt)
     FrontEnd& window = *session.frontEnd();
     window.play(2);
     const screen::Pixels closed = window.capture();
-    key(SDL_KEYDOWN, SDLK_F1);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F1);
     window.play(2);
     const screen::Pixels open = window.capture();
-    key(SDL_KEYDOWN, SDLK_F1);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F1);
     window.play(2);
     // The overlay's window stands at the top-left corner.
     const UiRect corner{10, kHeight - 300, 300, 290};
@@ -398,13 +398,13 @@ TEST(Recording, APlayInTheWindowReplaysHeadlessToTheSameEnd)
         mouse(SDL_MOUSEBUTTONDOWN, 190, 90);
         mouse(SDL_MOUSEBUTTONUP, 190, 90);
         window.play(7);
-        key(SDL_KEYDOWN, SDLK_w);
+        key(SDL_KEYDOWN, SDL_SCANCODE_W);
         mouse(SDL_MOUSEBUTTONDOWN, 700, 400);
         mouse(SDL_MOUSEMOTION, 760, 410);
         window.play(3);
         mouse(SDL_MOUSEMOTION, 800, 420);
         mouse(SDL_MOUSEBUTTONUP, 800, 420);
-        key(SDL_KEYUP, SDLK_w);
+        key(SDL_KEYUP, SDL_SCANCODE_W);
         focus(SDL_WINDOWEVENT_FOCUS_LOST);
         window.play(4);
         focus(SDL_WINDOWEVENT_FOCUS_GAINED);

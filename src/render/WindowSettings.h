@@ -1,0 +1,38 @@
+#pragma once
+// The window's own settings, kept in the save under busway.* keys and
+// applied at start: the window's size and full screen, the graphics quality
+// the player chose (else the game's choice from the device's memory), the
+// three volumes (which the sound reads) and the key bindings. A stored value
+// of the wrong kind or out of range falls back to its default with one log
+// line naming the key and the value.
+#include "render/WindowKeys.h"
+
+#include <optional>
+
+namespace bw {
+class PreferenceStore;
+}
+
+namespace bw::render {
+
+struct WindowSettings {
+    static constexpr const char* kWidth = "busway.window.width";
+    static constexpr const char* kHeight = "busway.window.height";
+    static constexpr const char* kFullscreen = "busway.window.fullscreen";
+    static constexpr const char* kQuality = "busway.graphics.quality";
+    static constexpr const char* kMasterVolume = "busway.volume.master";
+    static constexpr const char* kEffectsVolume = "busway.volume.effects";
+    static constexpr const char* kMusicVolume = "busway.volume.music";
+
+    // A size the player chose; none until they do (the command line's or the default then).
+    std::optional<std::pair<int, int>> size;
+    bool fullscreen = false;
+    int quality = -1;  // -1: the game's own choice; else the quality level
+    int masterVolume = 100, effectsVolume = 100, musicVolume = 100;  // 0 to 100
+    KeyBindings keys;
+
+    static WindowSettings load(const PreferenceStore& store);
+    void save(PreferenceStore& store) const;
+};
+
+}  // namespace bw::render
