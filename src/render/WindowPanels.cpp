@@ -1,6 +1,8 @@
 // The settings and controls panels and the menus' focus frame.
 #include "render/WindowPanels.h"
 
+#include "platform/audio/Volumes.h"
+#include "platform/services/Audio.h"
 #include "platform/services/Quality.h"
 #include "platform/store/PreferenceStore.h"
 #include "render/GlWindow.h"
@@ -149,10 +151,14 @@ void WindowPanels::settingsPanel()
         }
     }
     if (ImGui::CollapsingHeader("Sound", ImGuiTreeNodeFlags_DefaultOpen)) {
-        bool changed = ImGui::SliderInt("Master volume", &settings_.masterVolume, 0, 100);
-        changed |= ImGui::SliderInt("Effects volume", &settings_.effectsVolume, 0, 100);
-        changed |= ImGui::SliderInt("Music volume", &settings_.musicVolume, 0, 100);
-        if (changed) save();
+        // Each is saved and heard from the next frame's mix.
+        const std::array<std::pair<const char*, std::pair<int*, VolumeChannel>>, 3> sliders{{
+            {"Master volume", {&settings_.masterVolume, VolumeChannel::Master}},
+            {"Effects volume", {&settings_.effectsVolume, VolumeChannel::Effects}},
+            {"Music volume", {&settings_.musicVolume, VolumeChannel::Music}},
+        }};
+        for (const auto& [label, slider] : sliders)
+            if (ImGui::SliderInt(label, slider.first, 0, 100)) sound::setVolume(audio(), store_, slider.second, *slider.first);
     }
     if (ImGui::CollapsingHeader("Keys", ImGuiTreeNodeFlags_DefaultOpen)) {
         if (ImGui::BeginTable("keys", 2)) {
