@@ -1,6 +1,7 @@
 // Reading, checking and saving the volume settings.
 #include "platform/audio/Volumes.h"
 
+#include "platform/runtime/Log.h"
 #include "platform/store/PreferenceStore.h"
 
 #include <algorithm>
