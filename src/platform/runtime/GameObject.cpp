@@ -11,8 +11,7 @@ GameObject::~GameObject() = default;
 
 GameObject* ObjRef::tryGet() const noexcept
 {
-    if (generation_ == 0) return nullptr;
-    World* w = World::currentOrNull();
+    const World* w = World::inSlot(world());
     return w != nullptr ? w->tryGet(*this) : nullptr;
 }
 

@@ -26,12 +26,21 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-// A handle to a scene object: a slot index and the slot's generation. A
-// destroyed object's slot gets a new generation, so old handles see it gone.
+// A handle to a scene object: the object's slot, its world's slot and the
+// slot's generation. A destroyed object's slot gets a new generation, so old
+// handles see it gone. Eight bytes: 24 bits of object slot, 8 of world slot.
 class ObjRef {
 public:
+    static constexpr std::uint32_t kIndexBits = 24;
+    static constexpr std::uint32_t kMaxIndex = (1u << kIndexBits) - 1;
+    // World slot 0 names no world.
+    static constexpr std::uint32_t kWorldSlots = 1u << (32 - kIndexBits);
+
     constexpr ObjRef() = default;
-    constexpr ObjRef(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
+    constexpr ObjRef(std::uint32_t index, std::uint32_t world, std::uint32_t generation)
+        : slot_(index | world << kIndexBits), generation_(generation)
+    {
+    }
 
     bool isNull() const { return generation_ == 0; }
     // True while the object exists (a destroy takes effect at the end of the frame).
@@ -43,12 +52,13 @@ public:
     GameObject* operator->() const { return &get(); }
     GameObject& operator*() const { return get(); }
 
-    std::uint32_t index() const { return index_; }
+    std::uint32_t index() const { return slot_ & kMaxIndex; }
+    std::uint32_t world() const { return slot_ >> kIndexBits; }
     std::uint32_t generation() const { return generation_; }
     bool operator==(const ObjRef&) const = default;
 
 private:
-    std::uint32_t index_ = 0;
+    std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace bw {
 
@@ -14,11 +15,24 @@ void eraseIf(std::vector<T>& v, auto pred)
 {
     v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
 }
+
+// Guards the world slots' table while a world takes or leaves its slot.
+std::mutex worldSlotsMutex;
+std::uint32_t lastWorldSlot = 0;
 }  // namespace
 
-World::World() : previous_(current_)
+World::World()
 {
-    current_ = this;
+    std::lock_guard lock(worldSlotsMutex);
+    for (std::uint32_t n = 1; n < ObjRef::kWorldSlots; ++n) {
+        const std::uint32_t s = (lastWorldSlot + n) % ObjRef::kWorldSlots;
+        if (s != 0 && worlds_[s] == nullptr) {
+            slot_ = lastWorldSlot = s;
+            worlds_[s] = this;
+            return;
+        }
+    }
+    throw std::length_error("more than " + std::to_string(ObjRef::kWorldSlots - 1) + " worlds at once");
 }
 
 World::~World()
@@ -27,18 +41,12 @@ World::~World()
     // objects, then the systems their components may still call.
     routines_.clear();
     invokes_.clear();
-    World* saved = current_;
-    current_ = this;
     for (auto& s : slots_) s.object.reset();
     graveyard_.clear();
     hookedSystems_ = {};
     systems_.clear();
-    current_ = saved == this ? previous_ : saved;
-}
-
-void World::makeCurrent()
-{
-    current_ = this;
+    std::lock_guard lock(worldSlotsMutex);
+    worlds_[slot_] = nullptr;
 }
 
 // ---- objects ---------------------------------------------------------------
@@ -51,10 +59,12 @@ ObjRef World::createObject(std::string name, ObjRef parent)
         freeSlots_.pop_back();
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
+        if (index > ObjRef::kMaxIndex)
+            throw std::length_error("more than " + std::to_string(ObjRef::kMaxIndex + 1) + " objects in one world");
         slots_.push_back({});
     }
     Slot& slot = slots_[index];
-    ObjRef ref(index, slot.generation);
+    ObjRef ref(index, slot_, slot.generation);
     slot.object.reset(new GameObject(*this, ref, std::move(name)));
     GameObject& o = *slot.object;
     o.order_ = nextOrder_++;

@@ -98,7 +98,6 @@ private:
     std::map<std::filesystem::path, TextureRef> byFile_;       // one texture per file, however it was named
 };
 
-Assets& assets();
 
 // A scene file names a material ("BusBody") or a texture ("Textures/Road"), or null.
 template <>
