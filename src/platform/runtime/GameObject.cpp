@@ -17,7 +17,7 @@ GameObject* ObjRef::tryGet() const noexcept
 
 GameObject& ObjRef::get() const
 {
-    if (generation_ == 0) throw MissingReference("reference to an object that was never assigned");
+    if (stamp_ == 0) throw MissingReference("reference to an object that was never assigned");
     GameObject* o = tryGet();
     if (o == nullptr) throw MissingReference("reference to an object that has been destroyed");
     return *o;

@@ -16,6 +16,9 @@ void eraseIf(std::vector<T>& v, auto pred)
     v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
 }
 
+// Generation 1 in a slot's stamp, above the world's slot.
+constexpr std::uint32_t kFirstGeneration = 1u << ObjRef::kWorldBits;
+
 // Guards the world slots' table while a world takes or leaves its slot.
 std::mutex worldSlotsMutex;
 std::uint32_t lastWorldSlot = 0;
@@ -59,12 +62,10 @@ ObjRef World::createObject(std::string name, ObjRef parent)
         freeSlots_.pop_back();
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
-        if (index > ObjRef::kMaxIndex)
-            throw std::length_error("more than " + std::to_string(ObjRef::kMaxIndex + 1) + " objects in one world");
-        slots_.push_back({});
+        slots_.push_back({nullptr, kFirstGeneration | slot_});
     }
     Slot& slot = slots_[index];
-    ObjRef ref(index, slot_, slot.generation);
+    ObjRef ref(index, slot.stamp);
     slot.object.reset(new GameObject(*this, ref, std::move(name)));
     GameObject& o = *slot.object;
     o.order_ = nextOrder_++;
@@ -304,7 +305,8 @@ void World::releaseObject(GameObject& o)
     if (GameObject* p = o.parent_.tryGet()) std::erase(p->children_, o.self_);
     Slot& slot = slots_[o.self_.index()];
     graveyard_.push_back(std::move(slot.object));
-    if (++slot.generation == 0) slot.generation = 1;
+    slot.stamp += kFirstGeneration;
+    if (slot.stamp < kFirstGeneration) slot.stamp += kFirstGeneration;  // wrapped: generation 0 is never used
     freeSlots_.push_back(o.self_.index());
     --liveObjects_;
 }

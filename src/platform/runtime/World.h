@@ -52,9 +52,9 @@ public:
     ObjRef createObject(std::string name, ObjRef parent = {});
     GameObject* tryGet(ObjRef ref) const noexcept
     {
-        if (ref.world() != slot_ || ref.index() >= slots_.size()) return nullptr;
+        if (ref.index() >= slots_.size()) return nullptr;
         const Slot& s = slots_[ref.index()];
-        return s.generation == ref.generation() ? s.object.get() : nullptr;
+        return s.stamp == ref.stamp() ? s.object.get() : nullptr;
     }
     GameObject& get(ObjRef ref) const;
     // Destroys the object and its children at the end of this frame.
@@ -187,7 +187,7 @@ public:
 private:
     struct Slot {
         std::unique_ptr<GameObject> object;
-        std::uint32_t generation = 1;
+        std::uint32_t stamp;  // the generation above the world's slot
     };
     struct RoutineEntry {
         Component* owner;
