@@ -59,6 +59,7 @@ private:
     std::uint32_t index_ = 0;
     std::uint32_t stamp_ = 0;
 };
+static_assert(sizeof(ObjRef) == 8, "handles are copied everywhere: keep them two words of 32 bits");
 
 // A checked reference to a component. Components live exactly as long as
 // their object, so the object's handle guards the pointer.

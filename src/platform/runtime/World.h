@@ -2,9 +2,9 @@
 // The world: every scene object, the frame loop, game time, timed routines
 // and delayed calls. A handle (ObjRef) names its world by the world's slot,
 // so several worlds live side by side; everything else is reached through a
-// world at hand. Script,
-// the base of the game's scripts, is in Script.h, which needs no World: a
-// file that calls the world's members includes this header itself.
+// world at hand. Script, the base of the game's scripts, is in Script.h,
+// which needs no World: a file that calls the world's members includes this
+// header itself.
 //
 // One frame, in order:
 //   main-thread queue -> starts -> physics steps (fixed step 1/50 s of game
@@ -45,7 +45,6 @@ public:
     // The live world in a handle's world slot (null for slot 0 or a free
     // slot). A slot is taken round-robin, so it is seldom reused soon.
     static World* inSlot(std::uint32_t slot) noexcept { return worlds_[slot]; }
-    std::uint32_t slot() const { return slot_; }
 
     // ---- objects ----
     // Creates an object (active) under parent, or at the root.
