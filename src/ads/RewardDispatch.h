@@ -53,12 +53,12 @@ public:
 // unlock-with-ad and buy buttons hidden and the select button shown, in
 // this order. A missing object throws MissingReference, ending the walk.
 template <typename Prices>
-void applyRewardUnlock(Prices& prices, const ObjList& lockImages, std::string_view key, ObjRef unlockWithAdButton,
-                       ObjRef buyButton, ObjRef selectButton)
+void applyRewardUnlock(PreferenceStore& store, Prices& prices, const ObjList& lockImages, std::string_view key,
+                       ObjRef unlockWithAdButton, ObjRef buyButton, ObjRef selectButton)
 {
     for (auto& price : prices) price = 0;
     for (ObjRef image : lockImages) image->setActive(false);
-    PreferenceStore::ofCurrentWorld().setInt(key, 1);
+    store.setInt(key, 1);
     unlockWithAdButton->setActive(false);
     buyButton->setActive(false);
     selectButton->setActive(true);

@@ -26,9 +26,9 @@ namespace bw {
 namespace {
 
 // Devices above the low-end line get interstitials at level changes and in the weather buttons.
-bool highEnd()
+bool highEnd(const Device& device)
 {
-    return !device().lowEnd();
+    return !device.lowEnd();
 }
 
 }  // namespace
@@ -332,7 +332,7 @@ void GamePlay::Next_Level()
 
 Routine GamePlay::NextLevel_Loading()
 {
-    co_await bannersThenInterstitial({.interstitial = highEnd(), .thenWait = 4});
+    co_await bannersThenInterstitial({.interstitial = highEnd(device()), .thenWait = 4});
     SceneManager::of(world()).loadScene(scenes::GamePlay);
 }
 
@@ -427,11 +427,11 @@ void GamePlay::Rain_Function()
 
 void GamePlay::rainSteps()
 {
-    if (highEnd()) withAds([](AdsManager& a) { a.showInterstitial(); });
+    if (highEnd(device())) withAds([](AdsManager& a) { a.showInterstitial(); });
     Rainweather = true;
     renderSettings().setSkybox(Skyboxes[1]);
     const int view = rig().currentView;
-    if ((view == ChaseView || view == WheelView) && highEnd()) rainDrops().setEnabled(true);
+    if ((view == ChaseView || view == WheelView) && highEnd(device())) rainDrops().setEnabled(true);
     Directional_Light->setEnabled(false);
     Directional_Light->shadows = LightShadows::None;
     show(BusRain[CrossSceneState::_index]);
@@ -455,7 +455,7 @@ void GamePlay::daySteps()
 {
     Rainweather = false;
     renderSettings().setSkybox(Skyboxes[0]);
-    if (highEnd()) withAds([](AdsManager& a) { a.showInterstitial(); });
+    if (highEnd(device())) withAds([](AdsManager& a) { a.showInterstitial(); });
     Directional_Light->setEnabled(true);
     Directional_Light->intensity = 1;
     renderSettings().setFogDensity(0.00095);

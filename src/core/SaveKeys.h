@@ -1,14 +1,12 @@
 #pragma once
-// Every saved key of the game, in one place, and the store the scripts use:
-// prefs(), the save store of the world they run in.
+// Every saved key of the game, in one place. The scripts reach the save
+// store of their world as prefs().
 // Composite keys are the fixed text followed by the decimal digits of a
 // non-negative index, built with prefKey ("levels" + 3 is "levels3").
 #include "platform/store/PrefKey.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace bw {
-
-inline PreferenceStore& prefs() { return PreferenceStore::ofCurrentWorld(); }
 
 namespace keys {
 

@@ -32,7 +32,7 @@ void Splash::onStart()
     applyGraphics(device().memoryMB());
 }
 
-void Splash::applyGraphics(int m)
+void Splash::applyGraphics(int m) const
 {
     // Each band is tested on its own, as the device table lists them.
     if (m <= Device::kLowEndMB) {

@@ -12,7 +12,7 @@ public:
 
     // Quality level, target frame rate and vertical sync for a device of
     // memoryMB megabytes.
-    static void applyGraphics(int memoryMB);
+    void applyGraphics(int memoryMB) const;
 
 private:
     Routine LoadMainMenu();

@@ -55,7 +55,7 @@ void BusCustomizationManager::SaveBusPurchase(int busId, bool isPurchased)
     failureEndsStepSilently([&] { savePurchase(busId, isPurchased); });
 }
 
-void BusCustomizationManager::savePurchase(int busId, bool isPurchased)
+void BusCustomizationManager::savePurchase(int busId, bool isPurchased) const
 {
     prefs().setInt(purchaseKey(busId), isPurchased ? 1 : 0);
     prefs().flush();
@@ -73,7 +73,7 @@ void BusCustomizationManager::SaveBusCustomization(int busId, const std::string&
 }
 
 void BusCustomizationManager::saveCustomization(int busId, const std::string& customizationType,
-                                                const std::string& selectedTexture)
+                                                const std::string& selectedTexture) const
 {
     prefs().setString(customizationKey(busId, customizationType), selectedTexture);
     prefs().flush();

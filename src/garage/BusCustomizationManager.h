@@ -39,8 +39,8 @@ public:
 
 private:
     // The writes and their flush; a bus id below 0 throws.
-    static void savePurchase(int busId, bool isPurchased);
-    static void saveCustomization(int busId, const std::string& customizationType, const std::string& selectedTexture);
+    void savePurchase(int busId, bool isPurchased) const;
+    void saveCustomization(int busId, const std::string& customizationType, const std::string& selectedTexture) const;
 };
 
 }  // namespace bw

@@ -54,9 +54,10 @@ PendingReward customizationUnlock(int bus, Kind kind)
         const auto* d = decoration();
         return d != nullptr && d->reward;
     };
-    r.apply = [decoration, key = decorationKeys(bus, kind).unlock] {
-        auto& d = *decoration();
-        applyRewardUnlock(d.prices, d.lockImages, key, d.unlockWithAdButton, d.buyButton, d.selectButton);
+    r.apply = [bus, kind, key = decorationKeys(bus, kind).unlock] {
+        CustomizationController& c = *CustomizationController::instance.tryGet();
+        auto& d = c.decoration(bus, kind);
+        applyRewardUnlock(c.prefs(), d.prices, d.lockImages, key, d.unlockWithAdButton, d.buyButton, d.selectButton);
     };
     r.clear = [decoration] {
         if (auto* d = decoration()) d->reward = false;

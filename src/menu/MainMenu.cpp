@@ -30,10 +30,10 @@ Animator& animatorOf(const CompRef<Button>& button)
 }
 
 // Unlocks button k of a level list for every k whose progress key holds 1.
-void unlockLevels(List<CompRef<Button>>& buttons, const char* key)
+void unlockLevels(const PreferenceStore& prefs, List<CompRef<Button>>& buttons, const char* key)
 {
     for (int k = 0; k < buttons.length(); ++k) {
-        if (prefs().getInt(prefKey(key, k)) == 1) {
+        if (prefs.getInt(prefKey(key, k)) == 1) {
             buttons[k]->interactable = true;
             hide(buttons[k]->gameObject().child(0));
         }
@@ -147,8 +147,8 @@ void MainMenu::startSteps()
         prefs().setInt(keys::Oncee, 1);
     }
 
-    unlockLevels(Level_Buttons, keys::levels);
-    unlockLevels(Level_City, keys::LevelsCity);
+    unlockLevels(prefs(), Level_Buttons, keys::levels);
+    unlockLevels(prefs(), Level_City, keys::LevelsCity);
 
     if (prefs().getInt(keys::Modes) == 1) {
         City_Mode->interactable = true;

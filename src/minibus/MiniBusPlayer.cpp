@@ -54,9 +54,9 @@ std::string suffix(int n)
     return n == 1 ? std::string() : std::to_string(n);
 }
 
-bool online()
+bool online(const Device& device)
 {
-    const NetworkReachability net = device().network();
+    const NetworkReachability net = device.network();
     return net == NetworkReachability::ReachableViaCarrierDataNetwork ||
            net == NetworkReachability::ReachableViaLocalAreaNetwork;
 }
@@ -171,7 +171,7 @@ void Mini_Bus_Player::onDestroy()
 
 void Mini_Bus_Player::onUpdate()
 {
-    if (online()) hide(NoInternetPopUp);
+    if (online(device())) hide(NoInternetPopUp);
 }
 
 void Mini_Bus_Player::onTriggerEnter(TriggerShape& other)
@@ -261,7 +261,7 @@ void Mini_Bus_Player::acceptOffer(int n)
         startRoutine(noNetRoutineName(n), NoNet_Panel(n));
         return;
     }
-    if (!online()) return;
+    if (!online(device())) return;
     withAds([](AdsManager& a) {
         if (a.checkIfRewardedInterstitialIsLoaded()) a.ShowRewardedInterstitial();
     });

@@ -47,7 +47,7 @@ TEST_F(AdsCore, LowMemoryGate)
     for (Case c : {Case{2047, true, false}, Case{2048, true, true}, Case{2047, false, true}}) {
         SCOPED_TRACE(testing::Message() << c.memory << " MB, switch " << c.stopOnLowEnd);
         World world;
-        auto fake = std::make_unique<FakeAdsSdk>();
+        auto fake = std::make_unique<FakeAdsSdk>(world);
         FakeAdsSdk& sdk = *fake;
         world.addSystem<sdk::SdkHub>(world, std::make_unique<sdk::StandaloneHost>(world, c.memory), std::move(fake), nullptr,
                                      nullptr);
@@ -111,7 +111,7 @@ TEST_F(AdsCore, FillInsAtInitialisation)
     for (const Case& c : {Case{{}, {}}, Case{{std::nullopt, ""}, {std::nullopt, ""}}, Case{{"A", ""}, {"A", ""}}}) {
         AdsManager* a = nullptr;
         World world;
-        world.addSystem<sdk::SdkHub>(world, std::make_unique<sdk::StandaloneHost>(world, 4096), std::make_unique<FakeAdsSdk>(),
+        world.addSystem<sdk::SdkHub>(world, std::make_unique<sdk::StandaloneHost>(world, 4096), std::make_unique<FakeAdsSdk>(world),
                                      nullptr, nullptr);
         ObjRef o = world.createObject("Ads");
         a = &o->addComponent<AdsManager>();

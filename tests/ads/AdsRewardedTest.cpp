@@ -206,9 +206,12 @@ TEST_F(Dispatch, AnUnlockZeroesItsPricesHidesItsLocksAndSwapsTheButtons)
                 obj("Ad1", true), obj("Buy1", true), obj("Sel1", false)};
     Group paint{{300}, {obj("L3", true)}, "Bus02UnlockColor", obj("Ad2", true), obj("Buy2", true), obj("Sel2", false)};
     bool bus01FlagReward = true, bus02PaintReward = true, bus03PaintReward = false;
-    auto row = [](Group& g, bool& flag) {
+    auto row = [&w](Group& g, bool& flag) {
         return PendingReward{g.key, [&flag] { return flag; }, nullptr,
-                             [&g] { applyRewardUnlock(g.prices, g.locks, g.key, g.adButton, g.buyButton, g.selectButton); },
+                             [&g, &w] {
+                                 applyRewardUnlock(PreferenceStore::of(w), g.prices, g.locks, g.key, g.adButton,
+                                                   g.buyButton, g.selectButton);
+                             },
                              nullptr};
     };
     Group bus3{{}, {}, "Bus03UnlockColor", {}, {}, {}};

@@ -91,6 +91,9 @@ struct FakeLoad {
 
 class FakeAdsSdk : public sdk::AdsSdk {
 public:
+    // Requests are stamped with this world's game time.
+    explicit FakeAdsSdk(const World& world) : world_(world) {}
+
     std::vector<std::function<void(const sdk::InitStatus&)>> inits;
     std::vector<std::shared_ptr<FakeBanner>> banners;  // in creation order
     std::vector<FakeLoad> loads;                        // in request order
@@ -160,7 +163,7 @@ private:
     template <typename Fake, typename Ad>
     void add(AdFormat f, const std::string& unit, sdk::LoadCallback<Ad> done)
     {
-        FakeLoad l{f, unit, World::currentOrNull()->time().time(), false, {}};
+        FakeLoad l{f, unit, world_.time().time(), false, {}};
         l.answer = [f, done](bool fill) -> std::shared_ptr<sdk::FullScreenAd> {
             if (!fill) {
                 done(nullptr, sdk::AdError{sdk::kErrorNoFill, "No fill"});
@@ -172,6 +175,8 @@ private:
         };
         loads.push_back(std::move(l));
     }
+
+    const World& world_;
 };
 
 
@@ -187,7 +192,7 @@ protected:
         Log::get().clear();
         registerAdsTypes();
         RewardDispatch::clearAll();
-        auto fakeAds = std::make_unique<FakeAdsSdk>();
+        auto fakeAds = std::make_unique<FakeAdsSdk>(w);
         ads = fakeAds.get();
         w.addSystem<sdk::SdkHub>(w, std::make_unique<sdk::StandaloneHost>(w, 4096), std::move(fakeAds), nullptr, nullptr);
     }

@@ -61,12 +61,12 @@ public:
     {
         ++frames;
         // A save may ask the game to quit at a frame, for runs without a script.
-        const int quitAt = PreferenceStore::ofCurrentWorld().getInt("QuitAtFrame");
+        const int quitAt = prefs().getInt("QuitAtFrame");
         if (quitAt > 0 && frames >= quitAt) application().quit();
     }
     void onDestroy() override
     {
-        if (frames > 0) PreferenceStore::ofCurrentWorld().setInt("Frames", frames);
+        if (frames > 0) prefs().setInt("Frames", frames);
     }
     void onAppPause(bool paused) override { log().info(paused ? "Probe: paused" : "Probe: resumed"); }
 
@@ -79,7 +79,7 @@ public:
     void SetName(const std::string& n)
     {
         name = n;
-        PreferenceStore::ofCurrentWorld().setString("Name", n);
+        prefs().setString("Name", n);
         world().findByPath("Canvas/Name")->getComponent<Text>()->setText(n);
     }
     void ShowPanel() { panel->setActive(true); }
@@ -96,9 +96,9 @@ private:
             label->setText(std::to_string(seconds));
         }
     }
-    static void addClicks(int n)
+    void addClicks(int n) const
     {
-        PreferenceStore& store = PreferenceStore::ofCurrentWorld();
+        PreferenceStore& store = prefs();
         store.setInt("Clicks", store.getInt("Clicks") + n);
     }
 };

@@ -4,6 +4,7 @@
 // vehicle registry, and a scene manager over two stand-in scenes, so that
 // the scripts run on the engine's clock without the real scene.
 #include "support/RunGame.h"
+#include "support/WorldServices.h"
 #include "ads/AdsManager.h"
 #include "app/GameSession.h"
 #include "city/GamePlay.h"
@@ -77,7 +78,7 @@ inline bool walking(ObjRef o, const std::string& boolName)
     return o->getComponent<Animator>()->getBool(boolName) && o->getComponent<PathFollower>()->enabled();
 }
 
-class City : public ::testing::Test {
+class City : public ::testing::Test, public WorldServices {
 protected:
     static constexpr double kFrame = 1.0 / 60;
 
@@ -296,6 +297,7 @@ protected:
 
     // ---- running ----
     World& w() { return session_->world(); }
+    World& servicesWorld() override { return w(); }
     PreferenceStore& store() { return session_->store(); }
     GamePlay& gp() { return *gp_; }
     Player& player(int bus) { return *players_[bus]; }

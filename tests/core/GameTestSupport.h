@@ -6,6 +6,7 @@
 // count the interstitials a screen shows.
 #include "support/RunGame.h"
 #include "support/TempDir.h"
+#include "support/WorldServices.h"
 #include "ads/AdsManager.h"
 #include "app/GameSession.h"
 #include "core/CrossSceneState.h"
@@ -37,8 +38,9 @@ inline fs::path contentDir()
 
 using ScratchDir = TempDir;
 
-class GameWorld : public ::testing::Test {
+class GameWorld : public ::testing::Test, public WorldServices {
 protected:
+    World& servicesWorld() override { return w(); }
     static constexpr double kFrame = 1.0 / 60;
 
     void SetUp() override

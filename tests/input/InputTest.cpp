@@ -147,7 +147,7 @@ TEST_F(InputTest, WithAMouseThePointerIsTheMouseAndNoFingerTouches)
 TEST_F(InputTest, InstallingTwiceIsRefused)
 {
     EXPECT_THROW(installInput(world, {}), std::logic_error);
-    EXPECT_EQ(&input(), &in());
+    EXPECT_EQ(world.system<Input>(), &in());
     EXPECT_THROW(in().setScreenSize(0, 100), std::invalid_argument);
 }
 

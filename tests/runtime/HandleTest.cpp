@@ -49,15 +49,40 @@ TEST(Handles, ListsCheckEveryIndex)
     EXPECT_THROW(p->child(1), IndexOutOfRange);
 }
 
-TEST(Handles, HandlesResolveInTheCurrentWorld)
+TEST(Handles, EachHandleResolvesInItsOwnWorld)
 {
-    auto outer = std::make_unique<World>();
-    ObjRef o = outer->createObject("A");
-    {
-        World inner;
-        EXPECT_FALSE(o.alive()) << "the inner world is current";
-    }
-    EXPECT_TRUE(o.alive());
+    auto first = std::make_unique<World>();
+    World second;
+    // The same object slot and generation in both: only the world's slot tells them apart.
+    ObjRef a = first->createObject("A");
+    ObjRef b = second.createObject("B");
+    ASSERT_EQ(a.index(), b.index());
+    ASSERT_EQ(a.generation(), b.generation());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->name(), "A");
+    EXPECT_EQ(b->name(), "B");
+    EXPECT_EQ(&a->world(), first.get());
+    EXPECT_EQ(&b->world(), &second);
+    EXPECT_EQ(first->tryGet(b), nullptr) << "a world finds no other world's objects";
+    EXPECT_EQ(second.tryGet(a), nullptr);
+    CompRef<Marker> m(b->addComponent<Marker>());
+    ObjRef child = first->createObject("C", a);
+    EXPECT_EQ(child->path(), "A/C");
+
+    first.reset();
+    EXPECT_FALSE(a.alive());
+    EXPECT_FALSE(child.alive());
+    EXPECT_THROW(a->name(), MissingReference);
+    EXPECT_TRUE(b.alive());
+    EXPECT_TRUE(m);
+
+    // A world made later takes another slot: the gone world's handles stay gone.
+    World third;
+    ObjRef c = third.createObject("C");
+    EXPECT_EQ(c.index(), a.index());
+    EXPECT_FALSE(a.alive());
+    EXPECT_EQ(c->name(), "C");
+    EXPECT_EQ(b->name(), "B");
 }
 
 }  // namespace

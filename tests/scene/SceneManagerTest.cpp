@@ -166,7 +166,6 @@ TEST_F(SceneManagerTest, OfTwoLoadsAskedForInOneFrameTheLastWins)
         if (second) {
             EXPECT_TRUE(second->isDone());
         }
-        world.makeCurrent();
     }
 }
 
@@ -224,7 +223,6 @@ TEST_F(SceneManagerTest, BackgroundLoadTakesFramesInProportionToTheObjectCount)
         fresh.step(kFrame);
         EXPECT_TRUE(load->isDone());
         EXPECT_EQ(fresh.objectCount(), c.objects);
-        world.makeCurrent();
     }
 }
 

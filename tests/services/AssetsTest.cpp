@@ -43,6 +43,17 @@ std::string jpegHeader(std::uint16_t width, std::uint16_t height)
     return d;
 }
 
+// Fields read into a world, naming no objects.
+class IntoWorld : public LoadContext {
+public:
+    explicit IntoWorld(World& world) : world_(world) {}
+    ObjRef resolveObject(const json&) override { return {}; }
+    World* world() override { return &world_; }
+
+private:
+    World& world_;
+};
+
 // content/ with a few textures, a secret file beside it and links pointing out.
 class AssetsTest : public ServiceWorld {
 protected:
@@ -189,9 +200,7 @@ TEST_F(AssetsTest, MaterialsAreSharedByEveryRendererThatUsesThem)
     const FieldBinding* field = type->findField("material");
     ASSERT_NE(field, nullptr);
 
-    struct NoRefs : LoadContext {
-        ObjRef resolveObject(const json&) override { return {}; }
-    } ctx;
+    IntoWorld ctx(w);
     auto& front = w.createObject("Front")->addComponent<MeshRenderer>();
     auto& back = w.createObject("Back")->addComponent<MeshRenderer>();
     field->read(&front, json("BusBody"), ctx);
@@ -218,9 +227,7 @@ TEST_F(AssetsTest, MaterialsAreSharedByEveryRendererThatUsesThem)
 
 TEST_F(AssetsTest, SceneTextureFieldsStandInForBadArtAndTolerateMissingArt)
 {
-    struct NoRefs : LoadContext {
-        ObjRef resolveObject(const json&) override { return {}; }
-    } ctx;
+    IntoWorld ctx(w);
     TextureRef t;
     FieldTraits<TextureRef>::read(t, json("Textures/Road"), ctx);
     ASSERT_TRUE(t);

@@ -9,38 +9,55 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(ServiceAccess, AccessorsFindTheCurrentWorldsServicesOrSayWhichIsMissing)
+// A script with nothing of its own: what it reaches is its world's.
+class ServiceProbe : public Script {};
+
+ServiceProbe& probeIn(World& world)
+{
+    static const bool registered = [] {
+        TypeRegistry::get().add<ServiceProbe>("ServiceProbe");
+        return true;
+    }();
+    (void)registered;
+    return world.createObject("Probe")->addComponent<ServiceProbe>();
+}
+
+TEST(ServiceAccess, ScriptsFindTheirOwnWorldsServicesOrSayWhichIsMissing)
 {
     Log::get().setEcho(false);
     World bare;
+    ServiceProbe& probe = probeIn(bare);
     try {
-        device();
+        probe.device();
         FAIL() << "no services are installed";
     } catch (const std::logic_error& e) {
         EXPECT_NE(std::string(e.what()).find("no Device service"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(assets(), std::logic_error);
+    EXPECT_THROW(probe.assets(), std::logic_error);
 
     installServices(bare, {.memoryMB = 512});
-    EXPECT_EQ(&device(), bare.system<Device>());
-    EXPECT_EQ(&application(), bare.system<Application>());
-    EXPECT_EQ(&quality(), bare.system<Quality>());
-    EXPECT_EQ(&renderSettings(), bare.system<RenderSettings>());
-    EXPECT_EQ(&audio(), bare.system<Audio>());
-    EXPECT_EQ(&assets(), bare.system<Assets>());
+    EXPECT_EQ(&probe.device(), bare.system<Device>());
+    EXPECT_EQ(&probe.application(), bare.system<Application>());
+    EXPECT_EQ(&probe.quality(), bare.system<Quality>());
+    EXPECT_EQ(&probe.renderSettings(), bare.system<RenderSettings>());
+    EXPECT_EQ(&probe.audio(), bare.system<Audio>());
+    EXPECT_EQ(&probe.assets(), bare.system<Assets>());
     EXPECT_THROW(installServices(bare, {}), std::logic_error);
 
     {
-        World inner;  // current now, and without services
-        EXPECT_THROW(device(), std::logic_error);
+        World other;  // newer, and without services
+        ServiceProbe& stranger = probeIn(other);
+        EXPECT_THROW(stranger.device(), std::logic_error);
+        EXPECT_EQ(probe.device().memoryMB(), 512);
+        installServices(other, {.memoryMB = 640});
+        EXPECT_EQ(stranger.device().memoryMB(), 640);
+        EXPECT_EQ(probe.device().memoryMB(), 512);
     }
-    EXPECT_EQ(device().memoryMB(), 512);
+    EXPECT_EQ(probe.device().memoryMB(), 512);
 }
 
-TEST(ServiceAccess, DeviceMemoryDefaultsToThisMachines)
+TEST_F(ServiceWorld, DeviceMemoryDefaultsToThisMachines)
 {
-    World w;
-    installServices(w, {});
     EXPECT_GT(Device::systemMemoryMB(), 0);
     EXPECT_EQ(device().memoryMB(), Device::systemMemoryMB());
     device().setMemoryMB(700);  // a scenario lowers it while running
@@ -169,20 +186,20 @@ TEST_F(ServiceWorld, BadSettingsAreRefusedWithOneErrorNamingTheValue)
     };
     const int memory = device().memoryMB();
     const Case cases[] = {
-        {"memory", [] { device().setMemoryMB(0); }, "memory of 0 MB",
+        {"memory", [this] { device().setMemoryMB(0); }, "memory of 0 MB",
          [&] { return device().memoryMB() == memory; }},
-        {"sleep timeout", [] { device().setScreenSleepTimeout(-3); }, "timeout -3",
-         [] { return device().screenSleepTimeout() == Device::SystemSetting; }},
-        {"frame rate", [] { application().setTargetFrameRate(0); }, "frame rate 0",
-         [] { return application().targetFrameRate() == -1; }},
-        {"vsync", [] { quality().setVSyncCount(5); }, "vSync count 5",
-         [] { return quality().vSyncCount() == Quality::presetAt(Quality::High).vSyncCount; }},
-        {"fog density", [] { renderSettings().setFogDensity(-0.5); }, "fog density -0.5",
-         [] { return renderSettings().fogDensity() >= 0; }},
-        {"ambient", [] { renderSettings().setAmbientIntensity(-1); }, "ambient intensity -1",
-         [] { return renderSettings().ambientIntensity() == 1; }},
-        {"volume NaN", [] { audio().setVolume(std::nan("")); }, "volume NaN",
-         [] { return audio().volume() == 1; }},
+        {"sleep timeout", [this] { device().setScreenSleepTimeout(-3); }, "timeout -3",
+         [this] { return device().screenSleepTimeout() == Device::SystemSetting; }},
+        {"frame rate", [this] { application().setTargetFrameRate(0); }, "frame rate 0",
+         [this] { return application().targetFrameRate() == -1; }},
+        {"vsync", [this] { quality().setVSyncCount(5); }, "vSync count 5",
+         [this] { return quality().vSyncCount() == Quality::presetAt(Quality::High).vSyncCount; }},
+        {"fog density", [this] { renderSettings().setFogDensity(-0.5); }, "fog density -0.5",
+         [this] { return renderSettings().fogDensity() >= 0; }},
+        {"ambient", [this] { renderSettings().setAmbientIntensity(-1); }, "ambient intensity -1",
+         [this] { return renderSettings().ambientIntensity() == 1; }},
+        {"volume NaN", [this] { audio().setVolume(std::nan("")); }, "volume NaN",
+         [this] { return audio().volume() == 1; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 // A fresh world with the services installed and a quiet, empty log.
 #include "platform/services/Services.h"
 #include "platform/runtime/World.h"
+#include "support/WorldServices.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,9 @@
 
 namespace bw::test {
 
-class ServiceWorld : public ::testing::Test {
+class ServiceWorld : public ::testing::Test, public WorldServices {
 protected:
+    World& servicesWorld() override { return w; }
     void SetUp() override
     {
         Log::get().setEcho(false);

@@ -485,24 +485,40 @@ TEST_F(PreferenceStoreTest, OneStorePerSaveFolder)
     EXPECT_EQ(after->getInt("Total_Cash"), 500);
 }
 
-TEST_F(PreferenceStoreTest, AWorldReachesTheStoreThatCommitsItsFrames)
+// A script whose prefs() is tried.
+class StoreProbe : public Script {};
+
+StoreProbe& probeIn(World& world)
+{
+    static const bool registered = [] {
+        TypeRegistry::get().add<StoreProbe>("StoreProbe");
+        return true;
+    }();
+    (void)registered;
+    return world.createObject("Probe")->addComponent<StoreProbe>();
+}
+
+TEST_F(PreferenceStoreTest, AWorldAndItsScriptsReachTheStoreThatCommitsItsFrames)
 {
     auto store = PreferenceStore::open(dir.path());
     World world;
+    StoreProbe& probe = probeIn(world);
     EXPECT_THROW(PreferenceStore::of(world), std::logic_error);
-    EXPECT_THROW(PreferenceStore::ofCurrentWorld(), std::logic_error);
+    EXPECT_THROW(probe.prefs(), std::logic_error);
     store->commitAtFrameEndsOf(world);
-    PreferenceStore::ofCurrentWorld().setInt("levels3", 1);
+    probe.prefs().setInt("levels3", 1);
     EXPECT_EQ(&PreferenceStore::of(world), store.get());
     EXPECT_EQ(store->getInt("levels3"), 1);
 
     auto other = PreferenceStore::open(dir / "other");
     EXPECT_THROW(other->commitAtFrameEndsOf(world), std::logic_error) << "a world has one store";
     {
-        World inner;
-        EXPECT_THROW(PreferenceStore::ofCurrentWorld(), std::logic_error) << "the newest world has none";
+        World newer;
+        EXPECT_THROW(PreferenceStore::of(newer), std::logic_error) << "a newer world has none of its own";
+        EXPECT_THROW(probeIn(newer).prefs(), std::logic_error);
+        EXPECT_EQ(&probe.prefs(), store.get());
     }
-    EXPECT_EQ(&PreferenceStore::ofCurrentWorld(), store.get());
+    EXPECT_EQ(&PreferenceStore::of(world), store.get());
 }
 
 }  // namespace

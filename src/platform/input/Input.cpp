@@ -111,9 +111,9 @@ void Input::deliver(void (PointerHandler::*handler)(const PointerEvent&), const 
     }
 }
 
-Input& input()
+Input& Script::input() const
 {
-    return currentService<Input>("Input");
+    return requireService<Input>(world(), "Input");
 }
 
 void installInput(World& world, const InputOptions& options)

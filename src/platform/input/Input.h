@@ -110,8 +110,6 @@ private:
     std::vector<Finger> fingers_;
 };
 
-// The current world's Input; throws std::logic_error when it has none.
-Input& input();
 
 // Adds Input and Random to the world. Throws std::logic_error when the world has them already.
 void installInput(World& world, const InputOptions& options = {});

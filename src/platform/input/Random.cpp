@@ -29,9 +29,9 @@ int Random::range(int min, int max)
     return static_cast<int>(min + static_cast<std::int64_t>(draw % span));
 }
 
-Random& randomSource()
+Random& Script::randomSource() const
 {
-    return currentService<Random>("Random");
+    return requireService<Random>(world(), "Random");
 }
 
 }  // namespace bw

@@ -30,7 +30,4 @@ private:
     std::uint64_t seed_ = 1;
 };
 
-// The current world's Random; throws std::logic_error when it has none.
-Random& randomSource();
-
 }  // namespace bw

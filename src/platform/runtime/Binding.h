@@ -55,11 +55,16 @@ public:
 
 // What the loader offers field readers: turning a reference in the file
 // into an object of the scene being loaded.
+class World;
+
 class LoadContext {
 public:
     virtual ~LoadContext() = default;
     // A reference value (a path, "#id" or null); throws BindError when the object is missing.
     virtual ObjRef resolveObject(const json& value) = 0;
+    // The world being filled, whose services (assets) fields are looked up
+    // in; null where the values read name no asset.
+    virtual World* world() { return nullptr; }
 };
 
 // How one field type is read from a scene file and shown to tests.

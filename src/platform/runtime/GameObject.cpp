@@ -11,14 +11,13 @@ GameObject::~GameObject() = default;
 
 GameObject* ObjRef::tryGet() const noexcept
 {
-    if (generation_ == 0) return nullptr;
-    World* w = World::currentOrNull();
+    const World* w = World::inSlot(world());
     return w != nullptr ? w->tryGet(*this) : nullptr;
 }
 
 GameObject& ObjRef::get() const
 {
-    if (generation_ == 0) throw MissingReference("reference to an object that was never assigned");
+    if (stamp_ == 0) throw MissingReference("reference to an object that was never assigned");
     GameObject* o = tryGet();
     if (o == nullptr) throw MissingReference("reference to an object that has been destroyed");
     return *o;

@@ -26,14 +26,20 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-// A handle to a scene object: a slot index and the slot's generation. A
-// destroyed object's slot gets a new generation, so old handles see it gone.
+// A handle to a scene object: the object's slot, and a stamp of the slot's
+// generation above its world's slot. A destroyed object's slot gets a new
+// generation, so old handles see it gone; a world compares the whole stamp,
+// so it finds no other world's objects. Eight bytes.
 class ObjRef {
 public:
-    constexpr ObjRef() = default;
-    constexpr ObjRef(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
+    static constexpr std::uint32_t kWorldBits = 8;
+    // World slot 0 names no world: a real handle's stamp is never 0.
+    static constexpr std::uint32_t kWorldSlots = 1u << kWorldBits;
 
-    bool isNull() const { return generation_ == 0; }
+    constexpr ObjRef() = default;
+    constexpr ObjRef(std::uint32_t index, std::uint32_t stamp) : index_(index), stamp_(stamp) {}
+
+    bool isNull() const { return stamp_ == 0; }
     // True while the object exists (a destroy takes effect at the end of the frame).
     bool alive() const { return tryGet() != nullptr; }
     explicit operator bool() const { return alive(); }
@@ -44,13 +50,16 @@ public:
     GameObject& operator*() const { return get(); }
 
     std::uint32_t index() const { return index_; }
-    std::uint32_t generation() const { return generation_; }
+    std::uint32_t world() const { return stamp_ & (kWorldSlots - 1); }
+    std::uint32_t generation() const { return stamp_ >> kWorldBits; }
+    std::uint32_t stamp() const { return stamp_; }
     bool operator==(const ObjRef&) const = default;
 
 private:
     std::uint32_t index_ = 0;
-    std::uint32_t generation_ = 0;
+    std::uint32_t stamp_ = 0;
 };
+static_assert(sizeof(ObjRef) == 8, "handles are copied everywhere: keep them two words of 32 bits");
 
 // A checked reference to a component. Components live exactly as long as
 // their object, so the object's handle guards the pointer.

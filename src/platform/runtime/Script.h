@@ -1,6 +1,7 @@
 #pragma once
 // Script: the base of the game's scripts, a component with lifecycle hooks
-// plus routines, delayed calls and the engine's clock, all run by its world.
+// plus routines, delayed calls and the engine's clock, all run by its world,
+// and the services of that world.
 // It names the world without including World.h, so a change to the world's
 // header rebuilds only the files that use the world's members themselves.
 #include "platform/runtime/Binding.h"
@@ -17,6 +18,16 @@
 #include <vector>
 
 namespace bw {
+
+class Application;
+class Assets;
+class Audio;
+class Device;
+class Input;
+class PreferenceStore;
+class Quality;
+class Random;
+class RenderSettings;
 
 // Base of the game's scripts: lifecycle hooks plus routines, delayed calls
 // and the engine's clock.
@@ -42,6 +53,18 @@ public:
     GameTime& time() const;
     void destroy(ObjRef object) const;
     void dontDestroyOnLoad(ObjRef object) const;
+
+    // The services of the script's world, each defined beside its service;
+    // they throw std::logic_error when the world has none.
+    Application& application() const;
+    Assets& assets() const;
+    Audio& audio() const;
+    Device& device() const;
+    Input& input() const;
+    Quality& quality() const;
+    Random& randomSource() const;
+    RenderSettings& renderSettings() const;
+    PreferenceStore& prefs() const;  // the save store
 };
 
 }  // namespace bw

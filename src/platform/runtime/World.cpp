@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace bw {
 
@@ -14,11 +15,27 @@ void eraseIf(std::vector<T>& v, auto pred)
 {
     v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
 }
+
+// Generation 1 in a slot's stamp, above the world's slot.
+constexpr std::uint32_t kFirstGeneration = 1u << ObjRef::kWorldBits;
+
+// Guards the world slots' table while a world takes or leaves its slot.
+std::mutex worldSlotsMutex;
+std::uint32_t lastWorldSlot = 0;
 }  // namespace
 
-World::World() : previous_(current_)
+World::World()
 {
-    current_ = this;
+    std::lock_guard lock(worldSlotsMutex);
+    for (std::uint32_t n = 1; n < ObjRef::kWorldSlots; ++n) {
+        const std::uint32_t s = (lastWorldSlot + n) % ObjRef::kWorldSlots;
+        if (s != 0 && worlds_[s] == nullptr) {
+            slot_ = lastWorldSlot = s;
+            worlds_[s] = this;
+            return;
+        }
+    }
+    throw std::length_error("more than " + std::to_string(ObjRef::kWorldSlots - 1) + " worlds at once");
 }
 
 World::~World()
@@ -27,18 +44,12 @@ World::~World()
     // objects, then the systems their components may still call.
     routines_.clear();
     invokes_.clear();
-    World* saved = current_;
-    current_ = this;
     for (auto& s : slots_) s.object.reset();
     graveyard_.clear();
     hookedSystems_ = {};
     systems_.clear();
-    current_ = saved == this ? previous_ : saved;
-}
-
-void World::makeCurrent()
-{
-    current_ = this;
+    std::lock_guard lock(worldSlotsMutex);
+    worlds_[slot_] = nullptr;
 }
 
 // ---- objects ---------------------------------------------------------------
@@ -51,10 +62,10 @@ ObjRef World::createObject(std::string name, ObjRef parent)
         freeSlots_.pop_back();
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
+        slots_.push_back({nullptr, kFirstGeneration | slot_});
     }
     Slot& slot = slots_[index];
-    ObjRef ref(index, slot.generation);
+    ObjRef ref(index, slot.stamp);
     slot.object.reset(new GameObject(*this, ref, std::move(name)));
     GameObject& o = *slot.object;
     o.order_ = nextOrder_++;
@@ -294,7 +305,8 @@ void World::releaseObject(GameObject& o)
     if (GameObject* p = o.parent_.tryGet()) std::erase(p->children_, o.self_);
     Slot& slot = slots_[o.self_.index()];
     graveyard_.push_back(std::move(slot.object));
-    if (++slot.generation == 0) slot.generation = 1;
+    slot.stamp += kFirstGeneration;
+    if (slot.stamp < kFirstGeneration) slot.stamp += kFirstGeneration;  // wrapped: generation 0 is never used
     freeSlots_.push_back(o.self_.index());
     --liveObjects_;
 }

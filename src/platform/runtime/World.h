@@ -1,9 +1,10 @@
 #pragma once
 // The world: every scene object, the frame loop, game time, timed routines
-// and delayed calls. Handles (ObjRef) resolve in the most recently made
-// live world; everything else is reached through a world at hand. Script,
-// the base of the game's scripts, is in Script.h, which needs no World: a
-// file that calls the world's members includes this header itself.
+// and delayed calls. A handle (ObjRef) names its world by the world's slot,
+// so several worlds live side by side; everything else is reached through a
+// world at hand. Script, the base of the game's scripts, is in Script.h,
+// which needs no World: a file that calls the world's members includes this
+// header itself.
 //
 // One frame, in order:
 //   main-thread queue -> starts -> physics steps (fixed step 1/50 s of game
@@ -41,10 +42,9 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world handles resolve in: the most recently constructed live one
-    // (null when none is), or the one made so since (a scene being loaded).
-    static World* currentOrNull() { return current_; }
-    void makeCurrent();
+    // The live world in a handle's world slot (null for slot 0 or a free
+    // slot). A slot is taken round-robin, so it is seldom reused soon.
+    static World* inSlot(std::uint32_t slot) noexcept { return worlds_[slot]; }
 
     // ---- objects ----
     // Creates an object (active) under parent, or at the root.
@@ -53,7 +53,7 @@ public:
     {
         if (ref.index() >= slots_.size()) return nullptr;
         const Slot& s = slots_[ref.index()];
-        return s.generation == ref.generation() ? s.object.get() : nullptr;
+        return s.stamp == ref.stamp() ? s.object.get() : nullptr;
     }
     GameObject& get(ObjRef ref) const;
     // Destroys the object and its children at the end of this frame.
@@ -186,7 +186,7 @@ public:
 private:
     struct Slot {
         std::unique_ptr<GameObject> object;
-        std::uint32_t generation = 1;
+        std::uint32_t stamp;  // the generation above the world's slot
     };
     struct RoutineEntry {
         Component* owner;
@@ -221,7 +221,9 @@ private:
     void endScriptActivity(const Component& owner);
     void compact();
 
-    static inline World* current_ = nullptr;
+    // Every live world by its slot; slot 0 stays empty.
+    static inline World* worlds_[ObjRef::kWorldSlots] = {};
+    std::uint32_t slot_ = 0;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveObjects_ = 0;
@@ -263,7 +265,6 @@ private:
 
     GameTime time_;
     bool appPaused_ = false;
-    World* previous_ = nullptr;
 };
 
 template <typename F>

@@ -40,28 +40,13 @@ std::string knownFields(const ComponentType& type)
     return names.empty() ? " (the class has no fields)" : " (fields: " + names + ")";
 }
 
-// Makes the world being built current while loading, so handles resolve in it.
-class CurrentWorld {
-public:
-    explicit CurrentWorld(World& world) : saved_(World::currentOrNull()) { world.makeCurrent(); }
-    ~CurrentWorld()
-    {
-        if (saved_ != nullptr) saved_->makeCurrent();
-    }
-    CurrentWorld(const CurrentWorld&) = delete;
-    CurrentWorld& operator=(const CurrentWorld&) = delete;
-
-private:
-    World* saved_;
-};
-
 class Loader final : public LoadContext {
 public:
     Loader(World& world, const SceneFile& file) : world_(world), file_(file) {}
+    World* world() override { return &world_; }
 
     std::vector<ObjRef> run()
     {
-        CurrentWorld current(world_);
         world_.beginBatch();
         try {
             objects_.reserve(file_.objectCount());

@@ -119,9 +119,9 @@ bool Application::isPaused() const
     return world_.appPaused();
 }
 
-Application& application()
+Application& Script::application() const
 {
-    return currentService<Application>("Application");
+    return requireService<Application>(world(), "Application");
 }
 
 }  // namespace bw

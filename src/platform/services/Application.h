@@ -42,7 +42,6 @@ private:
     int targetFrameRate_ = -1;
 };
 
-Application& application();
 
 // Why a link may not be opened, or empty when it may (http and https only).
 std::string urlRefusal(std::string_view url);

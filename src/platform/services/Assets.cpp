@@ -219,17 +219,17 @@ TextureRef Assets::placeholderFor(std::string_view resourcePath, const std::stri
     return placeholders_.emplace(std::string(resourcePath), std::move(texture)).first->second;
 }
 
-Assets& assets()
+Assets& Script::assets() const
 {
-    return currentService<Assets>("Assets");
+    return requireService<Assets>(world(), "Assets");
 }
 
 namespace {
 
-// Scene files are read into the current world, whose services must be installed.
-Assets& assetsForField()
+// Scene files are read into a world whose services must be installed.
+Assets& assetsForField(LoadContext& ctx)
 {
-    const World* w = World::currentOrNull();
+    const World* w = ctx.world();
     Assets* a = w != nullptr ? w->system<Assets>() : nullptr;
     if (a == nullptr) throw BindError("no Assets service in this world to look assets up in");
     return *a;
@@ -237,24 +237,24 @@ Assets& assetsForField()
 
 }  // namespace
 
-void FieldTraits<MaterialRef>::read(MaterialRef& out, const json& j, LoadContext&)
+void FieldTraits<MaterialRef>::read(MaterialRef& out, const json& j, LoadContext& ctx)
 {
     if (j.is_null()) {
         out = nullptr;
         return;
     }
     if (!j.is_string() || j.get_ref<const std::string&>().empty()) throwFieldType("a material name", j);
-    out = assetsForField().material(j.get_ref<const std::string&>());
+    out = assetsForField(ctx).material(j.get_ref<const std::string&>());
 }
 
-void FieldTraits<TextureRef>::read(TextureRef& out, const json& j, LoadContext&)
+void FieldTraits<TextureRef>::read(TextureRef& out, const json& j, LoadContext& ctx)
 {
     if (j.is_null()) {
         out = nullptr;
         return;
     }
     if (!j.is_string()) throwFieldType("a texture path", j);
-    out = assetsForField().loadTexture(j.get_ref<const std::string&>());
+    out = assetsForField(ctx).loadTexture(j.get_ref<const std::string&>());
 }
 
 }  // namespace bw

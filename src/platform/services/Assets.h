@@ -106,7 +106,6 @@ private:
     std::map<std::string, TextureRef, std::less<>> placeholders_;  // by the path as written
 };
 
-Assets& assets();
 
 // A scene file names a material ("BusBody") or a texture ("Textures/Road"), or null.
 template <>

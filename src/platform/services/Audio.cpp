@@ -27,9 +27,9 @@ void Audio::setLevel(VolumeChannel channel, int level)
     levels_[static_cast<int>(channel)] = std::clamp(level, 0, 100);
 }
 
-Audio& audio()
+Audio& Script::audio() const
 {
-    return currentService<Audio>("Audio");
+    return requireService<Audio>(world(), "Audio");
 }
 
 }  // namespace bw

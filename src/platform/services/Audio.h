@@ -29,6 +29,4 @@ private:
     unsigned long long presses_ = 0;
 };
 
-Audio& audio();
-
 }  // namespace bw

@@ -67,9 +67,9 @@ int Device::systemMemoryMB()
     return mib > INT_MAX ? INT_MAX : static_cast<int>(mib);
 }
 
-Device& device()
+Device& Script::device() const
 {
-    return currentService<Device>("Device");
+    return requireService<Device>(world(), "Device");
 }
 
 }  // namespace bw

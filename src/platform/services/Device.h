@@ -40,6 +40,4 @@ private:
     int screenSleepTimeout_ = SystemSetting;
 };
 
-Device& device();
-
 }  // namespace bw

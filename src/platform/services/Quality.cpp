@@ -47,9 +47,9 @@ void Quality::setVSyncCount(int count)
     vSyncCount_ = count;
 }
 
-Quality& quality()
+Quality& Script::quality() const
 {
-    return currentService<Quality>("Quality");
+    return requireService<Quality>(world(), "Quality");
 }
 
 }  // namespace bw

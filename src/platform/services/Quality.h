@@ -50,6 +50,4 @@ private:
     int expensiveChanges_ = 0;
 };
 
-Quality& quality();
-
 }  // namespace bw

@@ -23,9 +23,9 @@ void RenderSettings::setAmbientIntensity(double intensity)
     ambientIntensity_ = intensity;
 }
 
-RenderSettings& renderSettings()
+RenderSettings& Script::renderSettings() const
 {
-    return currentService<RenderSettings>("RenderSettings");
+    return requireService<RenderSettings>(world(), "RenderSettings");
 }
 
 }  // namespace bw

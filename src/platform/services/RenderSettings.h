@@ -30,6 +30,4 @@ private:
     double ambientIntensity_ = 1;
 };
 
-RenderSettings& renderSettings();
-
 }  // namespace bw

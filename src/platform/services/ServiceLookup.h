@@ -1,6 +1,6 @@
 #pragma once
-// How the free service accessors (device(), audio(), ...) find their
-// system on the current world.
+// How the scripts' service accessors (device(), audio(), ...) find their
+// system on the script's world.
 #include "platform/runtime/World.h"
 
 #include <stdexcept>
@@ -16,15 +16,6 @@ S& requireService(const World& world, const char* name)
     if (s == nullptr)
         throw std::logic_error(std::string("no ") + name + " service in this world (installServices was not called)");
     return *s;
-}
-
-// The same on the current world.
-template <typename S>
-S& currentService(const char* name)
-{
-    const World* w = World::currentOrNull();
-    if (w == nullptr) throw std::logic_error(std::string("no world exists to find the ") + name + " service in");
-    return requireService<S>(*w, name);
 }
 
 }  // namespace bw

@@ -591,11 +591,9 @@ PreferenceStore& PreferenceStore::of(const World& world)
     return s->store;
 }
 
-PreferenceStore& PreferenceStore::ofCurrentWorld()
+PreferenceStore& Script::prefs() const
 {
-    const World* w = World::currentOrNull();
-    if (w == nullptr) throw std::logic_error("no world exists to find the save store in");
-    return of(*w);
+    return PreferenceStore::of(world());
 }
 
 }  // namespace bw

@@ -85,9 +85,6 @@ public:
     // The store of world, the one committing at its frame ends; throws
     // std::logic_error when it has none.
     static PreferenceStore& of(const World& world);
-    // The store of the world handles resolve in (World::currentOrNull), as
-    // the free service accessors find theirs: the scripts' prefs().
-    static PreferenceStore& ofCurrentWorld();
 
 private:
     struct Entry {
