@@ -109,7 +109,7 @@ bool WindowPanels::takeKey(const SDL_Event& e)
     return true;
 }
 
-void WindowPanels::settingsPanel()
+void WindowPanels::settingsPanel(World& world)
 {
     if (ImGui::CollapsingHeader("Window", ImGuiTreeNodeFlags_DefaultOpen)) {
         int w = 0, h = 0;
@@ -157,8 +157,14 @@ void WindowPanels::settingsPanel()
             {"Effects volume", {&settings_.effectsVolume, VolumeChannel::Effects}},
             {"Music volume", {&settings_.musicVolume, VolumeChannel::Music}},
         }};
+        Audio* audio = world.system<Audio>();
         for (const auto& [label, slider] : sliders)
-            if (ImGui::SliderInt(label, slider.first, 0, 100)) sound::setVolume(audio(), store_, slider.second, *slider.first);
+            if (ImGui::SliderInt(label, slider.first, 0, 100)) {
+                if (audio != nullptr)
+                    sound::setVolume(*audio, store_, slider.second, *slider.first);
+                else
+                    save();
+            }
     }
     if (ImGui::CollapsingHeader("Keys", ImGuiTreeNodeFlags_DefaultOpen)) {
         if (ImGui::BeginTable("keys", 2)) {
@@ -245,7 +251,7 @@ bool WindowPanels::draw(World& world, int width, int height)
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
     if (ImGui::Begin(settings ? "Options" : "Controls", &keepOpen, flags)) {
-        if (settings) settingsPanel(); else controlsPanel();
+        if (settings) settingsPanel(world); else controlsPanel();
         ImGui::Separator();
         if (ImGui::Button("Close (Escape)")) keepOpen = false;
     }

@@ -41,7 +41,7 @@ public:
 
 private:
     enum class Panel { None, Settings, Controls };
-    void settingsPanel();
+    void settingsPanel(World& world);
     void controlsPanel();
     void save();
 
