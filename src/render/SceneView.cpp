@@ -9,6 +9,7 @@
 #include "platform/services/MeshRenderer.h"
 #include "platform/services/Quality.h"
 #include "platform/services/RenderSettings.h"
+#include "platform/vehicle/RainDropEffect.h"
 
 #include <fmt/format.h>
 
@@ -457,6 +458,13 @@ SceneView gatherScene(const World& world, double aspect)
     if (camera == nullptr) return v;
     v.hasCamera = true;
     const GameObject& eyeObject = camera->gameObject();
+    if (const RainDropEffect* rain = eyeObject.getComponent<RainDropEffect>(); rain != nullptr && rain->isActiveAndEnabled())
+        for (const RainDropEffect::Drop& d : rain->drops()) {
+            // The last fifth of a drop's life fades it away.
+            const double left = d.life > 0 ? std::clamp((d.life - d.age) / (0.2 * d.life), 0.0, 1.0) : 0.0;
+            const double opacity = rain->strength() * left;
+            if (opacity > 0) v.lensDrops.push_back({d.x, d.y, d.radius, opacity});
+        }
     const Quat eyeRotation = eyeObject.rotation();
     v.eye = eyeObject.position();
     v.forward = eyeRotation * Vec3::forward();

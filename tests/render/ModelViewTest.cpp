@@ -6,6 +6,7 @@
 #include "platform/services/Camera.h"
 #include "platform/services/MeshRenderer.h"
 #include "platform/services/Services.h"
+#include "platform/vehicle/RainDropEffect.h"
 #include "render/SceneView.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,26 @@ TEST_F(ModelView, AFlagOrPatternInTheMainSlotShowsAtItsOwnPlace)
     // A flag picked in the main slot wins over the one the named slot holds.
     m.setMainTexture(assets.loadTexture("Textures/Flag_3"));
     EXPECT_EQ(withTexture(render::gatherScene(world_, 16.0 / 9), levelFlag.get()), 0);
+}
+
+TEST_F(ModelView, TheLensShowsRaindropsOnlyWhileTheEffectIsOn)
+{
+    GameObject& eye = const_cast<GameObject&>(render::liveCamera(world_)->gameObject());
+    EXPECT_TRUE(render::gatherScene(world_, 16.0 / 9).lensDrops.empty());
+    auto& rain = eye.addComponent<RainDropEffect>();
+    world_.step(0.05);
+    for (int i = 0; i < 90; ++i) world_.step(1.0 / 60);
+    const render::SceneView wet = render::gatherScene(world_, 16.0 / 9);
+    ASSERT_FALSE(wet.lensDrops.empty());
+    EXPECT_EQ(wet.lensDrops.size(), rain.drops().size());
+    for (const auto& d : wet.lensDrops) {
+        EXPECT_GT(d.opacity, 0);
+        EXPECT_LE(d.opacity, rain.strength() + 1e-12);  // fading in with the effect
+        EXPECT_GE(d.x, 0);
+        EXPECT_LE(d.x, 1);
+    }
+    rain.setEnabled(false);
+    EXPECT_TRUE(render::gatherScene(world_, 16.0 / 9).lensDrops.empty()) << "off clears the lens at once";
 }
 
 TEST_F(ModelView, ADoorSlidesOpenWithTheClockOnceItsTriggerIsSet)
