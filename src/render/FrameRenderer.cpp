@@ -17,6 +17,8 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <imgui.h>
+
+#include <algorithm>
 #include <stb_image_write.h>
 
 #include <chrono>
@@ -40,6 +42,23 @@ double msSince(std::chrono::steady_clock::time_point& t)
 // Texts are drawn from one atlas size, scaled; large enough for titles.
 constexpr float kAtlasFontSize = 48;
 constexpr float kOverlayFontSize = 15;
+
+// Raindrops on the lens, under the interface: a pale translucent bead with
+// a darker lower rim and a small highlight, as light bends through water.
+void drawLensDrops(const std::vector<SceneView::LensDrop>& drops, int width, int height)
+{
+    if (drops.empty()) return;
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    const auto alpha = [](double opacity, double share) { return static_cast<int>(std::clamp(opacity * share, 0.0, 1.0) * 255); };
+    for (const SceneView::LensDrop& d : drops) {
+        const ImVec2 c(static_cast<float>(d.x * width), static_cast<float>(d.y * height));
+        const float r = std::max(1.5f, static_cast<float>(d.radius * height));
+        list.AddCircleFilled(ImVec2(c.x, c.y + r * 0.12f), r, IM_COL32(30, 40, 55, alpha(d.opacity, 0.28)), 20);
+        list.AddCircleFilled(c, r * 0.9f, IM_COL32(205, 220, 235, alpha(d.opacity, 0.3)), 20);
+        list.AddCircleFilled(ImVec2(c.x - r * 0.3f, c.y - r * 0.35f), r * 0.25f, IM_COL32(255, 255, 255, alpha(d.opacity, 0.7)), 10);
+    }
+}
+
 }  // namespace
 
 FrameRenderer::FrameRenderer(GlWindow& window) : window_(window)
@@ -118,6 +137,7 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     ImGui::NewFrame();
+    drawLensDrops(view.lensDrops, w, h);
     drawHud(readHud(world, store), view, font_, w, h);
     painter_->paint(screen::layoutCanvases(world, w, h), w, h);
     painter_->paintAds(ads_.banners(world, w, h), ads_.fullScreen(world, w, h), w, h);

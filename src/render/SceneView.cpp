@@ -9,6 +9,7 @@
 #include "platform/services/MeshRenderer.h"
 #include "platform/services/Quality.h"
 #include "platform/services/RenderSettings.h"
+#include "platform/vehicle/RainDropEffect.h"
 
 #include <fmt/format.h>
 
@@ -206,6 +207,19 @@ TextureRef slotTexture(const Material* material, Place place)
     }
 }
 
+// The place a decoration image is made for, by its file's name. The garage's
+// pickers put flags and patterns in a material's main slot; such an image is
+// drawn at its own place and the body keeps its paint colour.
+Place imagePlace(const TextureRef& texture)
+{
+    if (!texture) return Place::Own;
+    const std::string_view name = texture->name;
+    if (name.starts_with("Flag_")) return Place::Flag;
+    if (name.starts_with("Pattern_")) return Place::Pattern;
+    if (name.starts_with("Plate_")) return Place::Plate;
+    return Place::Own;
+}
+
 struct ModelKey {
     bool flat;
     const models::Model* model;
@@ -282,6 +296,7 @@ void gatherModel(const World& world, const MeshRenderer& mesh, const std::array<
     const Vec3 offset = mesh.open() ? mesh.center + mesh.openOffset : mesh.center;
     Affine root = compose(trs(o.position(), o.rotation(), o.lossyScale()), trs(offset, Quat::identity(), Vec3::one()));
     const Look look = lookOf(mesh.material.get());
+    const Place mainPlace = imagePlace(look.texture);
 
     std::vector<std::pair<int, Affine>> todo;
     if (start >= 0) {
@@ -318,9 +333,9 @@ void gatherModel(const World& world, const MeshRenderer& mesh, const std::array<
             TextureRef texture;
             if (place == Place::Paint) {
                 color = times(mesh.color, look.color);
-                texture = look.texture;
+                if (mainPlace == Place::Own) texture = look.texture;
             } else if (place != Place::Own) {
-                texture = slotTexture(mesh.material.get(), place);
+                texture = mainPlace == place ? look.texture : slotTexture(mesh.material.get(), place);
                 // A flag or a pattern shows only once one is chosen; a plate keeps its blank colour.
                 if (!texture && place != Place::Plate) continue;
                 if (texture) color = Color{1, 1, 1, 1};
@@ -443,6 +458,13 @@ SceneView gatherScene(const World& world, double aspect)
     if (camera == nullptr) return v;
     v.hasCamera = true;
     const GameObject& eyeObject = camera->gameObject();
+    if (const RainDropEffect* rain = eyeObject.getComponent<RainDropEffect>(); rain != nullptr && rain->isActiveAndEnabled())
+        for (const RainDropEffect::Drop& d : rain->drops()) {
+            // The last fifth of a drop's life fades it away.
+            const double left = d.life > 0 ? std::clamp((d.life - d.age) / (0.2 * d.life), 0.0, 1.0) : 0.0;
+            const double opacity = rain->strength() * left;
+            if (opacity > 0) v.lensDrops.push_back({d.x, d.y, d.radius, opacity});
+        }
     const Quat eyeRotation = eyeObject.rotation();
     v.eye = eyeObject.position();
     v.forward = eyeRotation * Vec3::forward();

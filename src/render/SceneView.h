@@ -84,6 +84,15 @@ struct SceneView {
 
     std::vector<DrawBatch> batches;
     int instanceCount = 0;
+
+    // Raindrops on the live camera's lens while its RainDropEffect is on:
+    // centre in screen units (0 to 1 across and down), radius as a share of
+    // the screen height, opacity 0 to 1 (the effect's strength, fading out
+    // at the end of each drop's life).
+    struct LensDrop {
+        double x, y, radius, opacity;
+    };
+    std::vector<LensDrop> lensDrops;
 };
 
 // The camera switched on last among the active, enabled ones, or null.

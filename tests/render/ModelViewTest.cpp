@@ -6,6 +6,7 @@
 #include "platform/services/Camera.h"
 #include "platform/services/MeshRenderer.h"
 #include "platform/services/Services.h"
+#include "platform/vehicle/RainDropEffect.h"
 #include "render/SceneView.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,57 @@ TEST_F(ModelView, TheBussMaterialFillsItsPaintFlagPatternAndPlate)
     m.setTexture("_FlagTexture", nullptr);
     m.setTexture("_FlagTex", flag);
     EXPECT_GT(withTexture(render::gatherScene(world_, 16.0 / 9), flag.get()), 0);
+}
+
+// The garage's pickers put a flag or a pattern in the body's main slot: it
+// shows at its own place, as in a level, and never covers the body.
+TEST_F(ModelView, AFlagOrPatternInTheMainSlotShowsAtItsOwnPlace)
+{
+    Assets& assets = *world_.system<Assets>();
+    Material& m = *mesh_->ownMaterial();
+    const TextureRef paint = assets.loadTexture("Textures/Bus01_Body_1");
+    m.setMainTexture(paint);
+    const int painted = withTexture(render::gatherScene(world_, 16.0 / 9), paint.get());
+    ASSERT_GT(painted, 0);
+    const TextureRef levelFlag = assets.loadTexture("Textures/Flag_0");
+    m.setTexture("_FlagTexture", levelFlag);
+    for (const char* name : {"Textures/Flag_3", "Textures/Pattern_2"}) {
+        SCOPED_TRACE(name);
+        const TextureRef picked = assets.loadTexture(name);
+        ASSERT_TRUE(picked);
+        m.setMainTexture(picked);
+        const render::SceneView v = render::gatherScene(world_, 16.0 / 9);
+        const int shown = withTexture(v, picked.get());
+        EXPECT_GT(shown, 0);
+        EXPECT_LT(shown, painted);  // the panels, not the whole body
+        // The body still draws, untextured, in its paint colour.
+        int plainPaint = 0;
+        for (const render::DrawBatch& b : v.batches) plainPaint += b.model != nullptr && !b.texture ? 1 : 0;
+        EXPECT_GT(plainPaint, 0);
+    }
+    // A flag picked in the main slot wins over the one the named slot holds.
+    m.setMainTexture(assets.loadTexture("Textures/Flag_3"));
+    EXPECT_EQ(withTexture(render::gatherScene(world_, 16.0 / 9), levelFlag.get()), 0);
+}
+
+TEST_F(ModelView, TheLensShowsRaindropsOnlyWhileTheEffectIsOn)
+{
+    GameObject& eye = const_cast<GameObject&>(render::liveCamera(world_)->gameObject());
+    EXPECT_TRUE(render::gatherScene(world_, 16.0 / 9).lensDrops.empty());
+    auto& rain = eye.addComponent<RainDropEffect>();
+    world_.step(0.05);
+    for (int i = 0; i < 90; ++i) world_.step(1.0 / 60);
+    const render::SceneView wet = render::gatherScene(world_, 16.0 / 9);
+    ASSERT_FALSE(wet.lensDrops.empty());
+    EXPECT_EQ(wet.lensDrops.size(), rain.drops().size());
+    for (const auto& d : wet.lensDrops) {
+        EXPECT_GT(d.opacity, 0);
+        EXPECT_LE(d.opacity, rain.strength() + 1e-12);  // fading in with the effect
+        EXPECT_GE(d.x, 0);
+        EXPECT_LE(d.x, 1);
+    }
+    rain.setEnabled(false);
+    EXPECT_TRUE(render::gatherScene(world_, 16.0 / 9).lensDrops.empty()) << "off clears the lens at once";
 }
 
 TEST_F(ModelView, ADoorSlidesOpenWithTheClockOnceItsTriggerIsSet)

@@ -77,7 +77,7 @@ TEST_P(ReferenceView, MatchesItsReferencePicture)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ReferenceView, ::testing::Values("menu", "garage", "city", "city-intro", "rain"),
+INSTANTIATE_TEST_SUITE_P(Views, ReferenceView, ::testing::Values("menu", "garage", "garage-flag", "city", "city-intro", "rain"),
                          [](const auto& info) {
                              std::string n = info.param;
                              std::replace(n.begin(), n.end(), '-', '_');

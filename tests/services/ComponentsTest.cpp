@@ -47,6 +47,40 @@ TEST_F(Components, SequencePlaysWithGameTimeAndStopsAtItsEnd)
     EXPECT_DOUBLE_EQ(seq.time(), 1);
 }
 
+TEST_F(Components, ACutSceneCameraGlidesOverItsTimelineAndStartsOverEachPlay)
+{
+    ObjRef scene = w.createObject("Intro");
+    auto& seq = add<SequencePlayer>(scene, [](SequencePlayer& s) { s.duration = 2; });
+    ObjRef eye = w.createObject("Camera", scene);
+    eye->setLocalPosition({10, 5, -10});
+    add<SequenceMotion>(eye, [](SequenceMotion& m) {
+        m.toPosition = {6, 3, -4};
+        m.toRotation = {0, 90, 0};
+    });
+    frames(1);
+    const Vec3 first = eye->localPosition();
+    EXPECT_LT((first - Vec3{10, 5, -10}).length(), 0.01) << "it starts where the scene placed it";
+    frames(59);  // half way: eased, so exactly the middle
+    EXPECT_NEAR(seq.time(), 1, 1e-9);
+    EXPECT_LT((eye->localPosition() - Vec3{8, 4, -7}).length(), 1e-9);
+    EXPECT_NEAR(eye->localEulerAngles().y, 45, 1e-6);
+    // Each frame moves a little, never a jump.
+    Vec3 last = eye->localPosition();
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        EXPECT_LT((eye->localPosition() - last).length(), 0.2);
+        last = eye->localPosition();
+    }
+    EXPECT_LT((last - Vec3{6, 3, -4}).length(), 1e-9);
+    EXPECT_NEAR(eye->localEulerAngles().y, 90, 1e-6);
+    frames(10);
+    EXPECT_LT((eye->localPosition() - Vec3{6, 3, -4}).length(), 1e-9) << "it holds at the end";
+    scene->setActive(false);
+    scene->setActive(true);
+    frames(1);
+    EXPECT_LT((eye->localPosition() - Vec3{10, 5, -10}).length(), 0.01) << "a new play starts from the placed pose";
+}
+
 TEST_F(Components, SequenceRestartsEachTimeItsObjectBecomesActive)
 {
     ObjRef parent = w.createObject("Cutscenes");

@@ -19,7 +19,7 @@ Standard library only; the output is deterministic.
 """
 import sys
 
-from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, follower, label, level_roots,
+from scenekit import (DAY_SKY, glide, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, follower, label, level_roots,
                       mesh, modelled, obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
 
 OUT = ROOT / "content" / "scenes" / "GamePlay.json"
@@ -603,7 +603,7 @@ def timelines():
         kids.append(obj(f"TimeLine{k}", id=f"timeline_{k}", active=False,
                         comps=[{"type": "SequencePlayer", "duration": s}],
                         children=[obj("Camera", pos=at, rot=turn,
-                                      comps=[{"type": "Camera", "backgroundColor": DAY_SKY}])]))
+                                      comps=[{"type": "Camera", "backgroundColor": DAY_SKY}, glide(at, turn, 4.0)])]))
     return obj("TimeLines", children=kids)
 
 

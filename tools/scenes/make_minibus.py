@@ -18,7 +18,7 @@ Standard library only; the output is deterministic.
 """
 import sys
 
-from scenekit import (DAY_SKY, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, label, level_roots, mesh, modelled,
+from scenekit import (DAY_SKY, glide, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, label, level_roots, mesh, modelled,
                       obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
 
 OUT = ROOT / "content" / "scenes" / "Mini_Bus_GamePlay.json"
@@ -224,7 +224,7 @@ def timeline(index, seconds, at, *, camera=True):
     """A cut-scene's timeline, with the camera that shows it looking at the bus standing by at."""
     oid = f"timeline_{index}"
     eye = [obj("Camera", pos=(8, 4, -6), rot=(12, -40, 0),
-               comps=[{"type": "Camera", "fieldOfView": 55, "backgroundColor": DAY_SKY}])]
+               comps=[{"type": "Camera", "fieldOfView": 55, "backgroundColor": DAY_SKY}, glide((8, 4, -6), (12, -40, 0), 3.0)])]
     return put("TimeLine", index, oid, obj(f"TimeLine{index}", id=oid, active=False, pos=at,
                                            comps=[{"type": "SequencePlayer", "duration": seconds}],
                                            children=eye if camera else None))

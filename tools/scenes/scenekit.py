@@ -5,6 +5,7 @@ finding the root objects of a written scene, and writing or checking a file.
 Standard library only.
 """
 import json
+import math
 import sys
 from pathlib import Path
 
@@ -23,6 +24,14 @@ def r(v):
 
 # ---------------------------------------------------------------------------
 # Objects and components.
+
+
+def glide(at, turn, metres):
+    """A cut-scene camera's move over its timeline: it dollies metres along its view."""
+    pitch, yaw = math.radians(turn[0]), math.radians(turn[1])
+    ahead = (math.sin(yaw) * math.cos(pitch), -math.sin(pitch), math.cos(yaw) * math.cos(pitch))
+    to = [a + d * metres for a, d in zip(at, ahead)]
+    return {"type": "SequenceMotion", "toPosition": r(to), "toRotation": r(list(turn))}
 
 
 def obj(name, *, id=None, tag=None, active=True, pos=None, rot=None, comps=None, children=None, rounded=True):

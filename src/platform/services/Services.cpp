@@ -36,6 +36,7 @@ void registerServiceTypes()
         r.add<MeshRenderer>("MeshRenderer");
         r.add<Animator>("Animator");
         r.add<SequencePlayer>("SequencePlayer");
+        r.add<SequenceMotion>("SequenceMotion");
         r.add<AudioSource>("AudioSource");
         r.add<AudioListener>("AudioListener");
         return true;
