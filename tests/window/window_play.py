@@ -357,10 +357,9 @@ FIXED = ["--clock", "2027-01-01 12:00:00", "--ads", "nofill"]
 
 
 def headless(args, save, script):
-    """busway headless with a scenario on a save folder."""
-    r = subprocess.run([args.busway, "--headless", "--content", args.content, "--save-dir", save, "--script", script,
-                        *FIXED], capture_output=True, text=True, timeout=DRIVE_TIMEOUT)
-    return r
+    """busway headless with a scenario on a save folder, with the window play's clock and ads."""
+    return subprocess.run([args.busway, "--headless", "--content", args.content, "--save-dir", save, "--script",
+                           script, *FIXED], capture_output=True, text=True, timeout=DRIVE_TIMEOUT)
 
 
 def prepare_save(args, scratch):
