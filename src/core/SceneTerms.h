@@ -8,6 +8,7 @@
 #include "core/SceneAccess.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Script.h"
 #include "platform/services/Animator.h"
 
@@ -138,6 +139,7 @@ void enterVolume(P& bus, std::span<const TriggerRow<P>> rows, GameObject& volume
         if (row.stopDrag > 0) {
             componentOf<Rigidbody>(bus.object(), "Rigidbody").drag = row.stopDrag;
             hide(volume.ref());
+            Log::get().infof("bus stop '{}' reached", tag);
         }
         if (row.steps) row.steps(bus, volume);
         if (row.routine.start != nullptr) bus.startRoutine(row.routine.name, (bus.*row.routine.start)());

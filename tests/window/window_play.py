@@ -6,8 +6,8 @@ and its save.
 
     window_play.py BUSWAY CONTENT CASE [--keep DIR]
 
-CASE is one of: clicks, keys, close, firstlaunch. Exit 0 passed, 1 failed,
-77 skipped (no Xvfb, xdotool or imagemagick on this machine)."""
+CASE is one of: clicks, keys, close, firstlaunch, firststop. Exit 0 passed,
+1 failed, 77 skipped (no Xvfb, xdotool or imagemagick on this machine)."""
 
 import argparse
 import ctypes
@@ -275,23 +275,48 @@ def case_close(game, args):
         raise Failure(f"closing the window exited {game.proc.returncode}")
 
 
-def plate_bands(game, x):
-    """The runs of rows where column x shows a button's blue plate, top first, as (top, bottom)."""
+def screenshot(game):
+    """The screen as 8-bit RGB rows."""
     raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=game.env, capture_output=True,
                          timeout=30).stdout
     if len(raw) != WIDTH * HEIGHT * 3:
         raise Failure("import gave no screenshot of the screen")
+    return raw
+
+
+def is_plate(raw, x, y):
+    """Whether the pixel shows a button's blue plate."""
+    r, g, b = raw[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3]
+    return abs(r - 33) < 30 and abs(g - 115) < 30 and abs(b - 204) < 30
+
+
+def runs(flags, least):
+    """The runs of true flags longer than least, as (first, end)."""
     bands, top = [], None
-    for y in range(HEIGHT):
-        r, g, b = raw[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3]
-        plate = abs(r - 33) < 30 and abs(g - 115) < 30 and abs(b - 204) < 30
-        if plate and top is None:
-            top = y
-        elif not plate and top is not None:
-            if y - top > 20:
-                bands.append((top, y))
+    for i, flag in enumerate(list(flags) + [False]):
+        if flag and top is None:
+            top = i
+        elif not flag and top is not None:
+            if i - top > least:
+                bands.append((top, i))
             top = None
     return bands
+
+
+def plate_bands(game, x):
+    """The runs of rows where column x shows a button's blue plate, top first, as (top, bottom)."""
+    raw = screenshot(game)
+    return runs((is_plate(raw, x, y) for y in range(HEIGHT)), 20)
+
+
+def plate_bands_row(game, y):
+    """The runs of columns where row y shows a button's blue plate, left first."""
+    raw = screenshot(game)
+    return runs((is_plate(raw, x, y) for x in range(WIDTH)), 20)
+
+
+def plate_at(game, x, y):
+    return is_plate(screenshot(game), x, y)
 
 
 def case_firstlaunch(game, args):
@@ -316,7 +341,98 @@ def case_firstlaunch(game, args):
         raise Failure("the main menu came without a click in the record")
 
 
-CASES = {"clicks": case_clicks, "keys": case_keys, "close": case_close, "firstlaunch": case_firstlaunch}
+# City level 1 from the main menu: its first stop, 62 m up a straight street.
+STOP_TAG = "LevelOne"
+STOP_VOLUME = "Levels/Level01/Stop_Boarding"
+DRIVE_TIMEOUT = 180
+# Each menu panel, known by where its buttons' plates are and are not, and
+# the button pressed on it: Play, the city bus, level 1.
+MENU_CLICKS = [
+    ("main menu", [(1040, 300, True), (520, 390, True)], (560, 300)),
+    ("mode selection", [(380, 370, True), (1040, 300, False), (900, 460, True)], (380, 370)),
+    ("level selection", [(380, 325, True), (900, 400, False), (900, 505, True)], (380, 325)),
+]
+# The same wall clock and ad answers for the play and its replays.
+FIXED = ["--clock", "2027-01-01 12:00:00", "--ads", "nofill"]
+
+
+def headless(args, save, script):
+    """busway headless with a scenario on a save folder, with the window play's clock and ads."""
+    return subprocess.run([args.busway, "--headless", "--content", args.content, "--save-dir", save, "--script",
+                           script, *FIXED], capture_output=True, text=True, timeout=DRIVE_TIMEOUT)
+
+
+def prepare_save(args, scratch):
+    """A save past the first launch, made by the game itself: the policy accepted, a profile chosen."""
+    save = os.path.join(scratch, "save")
+    r = headless(args, save, os.path.join(os.path.dirname(os.path.abspath(__file__)), "menu_ready.scenario"))
+    if r.returncode != 0:
+        raise Failure(f"preparing the save failed ({r.returncode}):\n{r.stderr[-2000:]}")
+    # The replays start from the same save the window started from.
+    shutil.copytree(save, os.path.join(scratch, "save-start"))
+
+
+def case_firststop(game, args):
+    wait_for("the main menu", lambda: "scene 'MainMenu' loaded" in game.log_text(), START_TIMEOUT)
+    # Play, the city mode, level 1: each click is seen in the record before the next.
+    clicks = lambda: sum(1 for line in game.record_lines() if line.startswith("click "))
+    for n, (panel, plates, (x, y)) in enumerate(MENU_CLICKS, start=1):
+        def shown():
+            raw = screenshot(game)
+            return all(is_plate(raw, px, py) == want for px, py, want in plates)
+        wait_for(f"the {panel}", shown, START_TIMEOUT)
+        game.click(x, y)
+        wait_for(f"the click on the {panel} in the record", lambda: clicks() >= n, ARRIVE_TIMEOUT)
+    wait_for("city level 1", lambda: "scene 'GamePlay' loaded" in game.log_text(), START_TIMEOUT)
+    # The intro ends on the start-engine button, low in the middle of the screen.
+    def start_button():
+        bands = [b for b in plate_bands(game, WIDTH // 2) if 450 < (b[0] + b[1]) // 2 < 620]
+        return bands[0] if bands else None
+    top, bottom = wait_for("the start-engine button", start_button, DRIVE_TIMEOUT)
+    game.click(WIDTH // 2, (top + bottom) // 2)
+    wait_for("the engine started (its button gone)", lambda: not start_button(), ARRIVE_TIMEOUT)
+    # The driving controls show a moment after the engine starts; W is read from then on.
+    wait_for("the driving controls", lambda: len(plate_bands_row(game, HEIGHT - 50)) >= 4, ARRIVE_TIMEOUT)
+    reached = f"bus stop '{STOP_TAG}' reached"
+    started = time.monotonic()
+    game.xdotool("keydown", "w")
+    try:
+        wait_for("the first stop", lambda: reached in game.log_text(), DRIVE_TIMEOUT)
+    finally:
+        game.xdotool("keyup", "w")
+    print(f"first stop reached after {time.monotonic() - started:.1f} s of W held")
+    wait_for("the release of W in the record", lambda: "key up up" in game.record_lines(), ARRIVE_TIMEOUT)
+    x11 = X11(game.screen.display)
+    try:
+        if game.close_requests_to_exit(x11) != 1:
+            raise Failure("the window did not close on one close request")
+    finally:
+        x11.close()
+    if game.log_text().count(reached) != 1:
+        raise Failure(f"the log has '{reached}' {game.log_text().count(reached)} times, not once")
+    # The recorded play replays headless from the same save to the same stop; without its keys it does not.
+    record = game.record_lines()
+    if record.count("key down up") != 1:
+        raise Failure(f"the record holds {record.count('key down up')} presses of W, not one")
+    for keys_kept, want in ((True, "not active"), (False, "active")):
+        with open(game.record) as f:
+            lines = [line for line in f if keys_kept or not line.startswith("key ")]
+        replay = os.path.join(game.scratch, f"replay-{keys_kept}.scenario")
+        with open(replay, "w") as f:
+            f.writelines(lines)
+            f.write(f"\nexpect {want} {STOP_VOLUME}\n")
+        save = os.path.join(game.scratch, f"save-replay-{keys_kept}")
+        shutil.copytree(os.path.join(game.scratch, "save-start"), save)
+        r = headless(args, save, replay)
+        if r.returncode != 0:
+            raise Failure(f"the play replayed {'with' if keys_kept else 'without'} its keys did not end with the "
+                          f"stop {want}:\n{r.stderr[-1500:]}")
+        if keys_kept and r.stderr.count(reached) != 1:
+            raise Failure(f"the replay's log does not have '{reached}' once")
+
+
+CASES = {"clicks": case_clicks, "keys": case_keys, "close": case_close, "firstlaunch": case_firstlaunch,
+         "firststop": case_firststop}
 
 
 def main():
@@ -334,8 +450,12 @@ def main():
     os.makedirs(scratch, exist_ok=True)
     screen = game = None
     try:
+        extra = ()
+        if args.case == "firststop":
+            prepare_save(args, scratch)
+            extra = FIXED
         screen = Screen(scratch)
-        game = Game(args.busway, args.content, screen, scratch)
+        game = Game(args.busway, args.content, screen, scratch, extra)
         game.wait_window()
         CASES[args.case](game, args)
         print(f"{args.case}: passed")
@@ -343,6 +463,9 @@ def main():
     except (Failure, subprocess.TimeoutExpired) as e:
         print(f"FAIL {args.case}: {e}", file=sys.stderr)
         if game:
+            # What the screen showed when it failed, for a run with --keep.
+            subprocess.run(["import", "-window", "root", os.path.join(scratch, "failed.png")], env=game.env,
+                           capture_output=True, timeout=30)
             print("--- busway's log (last lines) ---\n" + "\n".join(game.log_text().splitlines()[-20:]), file=sys.stderr)
         return 1
     finally:
