@@ -5,6 +5,7 @@
 // three volumes (which the sound reads) and the key bindings. A stored value
 // of the wrong kind or out of range falls back to its default with one log
 // line naming the key and the value.
+#include "platform/audio/Volumes.h"
 #include "render/WindowKeys.h"
 
 #include <optional>
@@ -20,9 +21,10 @@ struct WindowSettings {
     static constexpr const char* kHeight = "busway.window.height";
     static constexpr const char* kFullscreen = "busway.window.fullscreen";
     static constexpr const char* kQuality = "busway.graphics.quality";
-    static constexpr const char* kMasterVolume = "busway.volume.master";
-    static constexpr const char* kEffectsVolume = "busway.volume.effects";
-    static constexpr const char* kMusicVolume = "busway.volume.music";
+    // The mixer's own keys: the sliders write what the mixer reads.
+    static constexpr const char* kMasterVolume = sound::kMasterVolumeKey;
+    static constexpr const char* kEffectsVolume = sound::kEffectsVolumeKey;
+    static constexpr const char* kMusicVolume = sound::kMusicVolumeKey;
 
     // A size the player chose; none until they do (the command line's or the default then).
     std::optional<std::pair<int, int>> size;
