@@ -34,6 +34,7 @@ constexpr double kTitleSize = 52;    // the first title line of a panel, canvas 
 constexpr double kLineSize = 34;     // the lines after it
 constexpr double kLabelShare = 0.4;  // of the button's height
 constexpr double kLabelMax = 40;
+constexpr double kMinTextPixels = 11;  // the smallest text drawn, in screen pixels
 
 bool upperAligned(TextAnchor a)
 {
@@ -102,7 +103,8 @@ public:
         UiItem item{&o, rect, scale_, order_, {}};
         if (const Text* t = o.getComponent<Text>()) {
             TextLook l = look.value_or(TextLook{static_cast<double>(t->fontSize), t->color, t->alignment});
-            l.size *= scale_;
+            // However small its box, a text stays legible.
+            l.size = std::max(l.size * scale_, kMinTextPixels);
             item.text = l;
         }
         out_.push_back(item);

@@ -376,6 +376,16 @@ TEST_F(Menu, TheInterfaceScalesWithTheWindow)
     }
     for (const screen::UiItem& item : screen::layoutCanvases(w(), 800, 600))
         if (item.object->getComponent<Text>() != nullptr) EXPECT_GE(item.text.size, 11) << item.object->name();
+    // The garage's crowded customization panel too.
+    at(kMain).setActive(false);
+    at("GarageCanvas/Bus01CustomizationPanel").setActive(true);
+    int texts = 0;
+    for (const screen::UiItem& item : screen::layoutCanvases(w(), 800, 600))
+        if (item.object->getComponent<Text>() != nullptr) {
+            ++texts;
+            EXPECT_GE(item.text.size, 11) << item.object->name();
+        }
+    EXPECT_GT(texts, 10);
 }
 
 TEST_F(Menu, EachLinkOpensItsPage)
