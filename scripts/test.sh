@@ -28,7 +28,9 @@ done
 echo "== tsan =="
 configure tsan
 cmake --build --preset tsan -j "$jobs" --target tests_sdk tests_render tests_render_layout
-ctest --preset tsan -j "$jobs"
+# The runs of the whole program (WindowedRun) belong to the release and
+# address-sanitizer builds; this one builds only the threaded and drawing tests.
+ctest --preset tsan -j "$jobs" -E '^WindowedRun\.'
 # Each fuzz target briefly, and the autoplay killed at random moments.
 echo "== fuzz =="
 bash scripts/fuzz.sh 20
