@@ -1,7 +1,6 @@
 // Layout, clicks and keys on the render fixture's board, with no GL: what
 // the window and the scenario commands share.
-#include "support/TempDir.h"
-#include "app/GameSession.h"
+#include "BoardSession.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Log.h"
 #include "platform/store/PreferenceStore.h"
@@ -19,25 +18,8 @@ namespace {
 
 using screen::UiItem;
 
-class Board : public ::testing::Test {
+class Board : public BoardSession {
 protected:
-    void SetUp() override
-    {
-        Log::get().setEcho(false);
-        AppOptions options;
-        options.headless = true;
-        options.saveDir = dir_.path() / "saves";
-        options.memoryMB = 4096;
-        options.contentDir = fs::path(BUSWAY_SOURCE_DIR) / "tests/render/fixtures";
-        session_ = std::make_unique<GameSession>(options);
-        session_->step();
-    }
-    void TearDown() override
-    {
-        session_.reset();
-        Log::get().setEcho(true);
-    }
-    World& world() { return session_->world(); }
     const GameObject& object(const char* path) { return world().findByPath(path).get(); }
     UiRect rect(const char* path, double w = 1280, double h = 720)
     {
@@ -47,9 +29,6 @@ protected:
         return {};
     }
     int clicks() { return session_->store().getInt("Demo_Clicks"); }
-
-    TempDir dir_;
-    std::unique_ptr<GameSession> session_;
 };
 
 TEST_F(Board, RectTransformsPlaceAndScaleWithTheCanvas)

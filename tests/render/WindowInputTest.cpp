@@ -1,8 +1,7 @@
 // The window's key table, the player's bindings and settings in the store,
 // gamepads (SDL's virtual joystick) and the menus' focus, on the render
 // fixture's board with no GL.
-#include "support/TempDir.h"
-#include "app/GameSession.h"
+#include "BoardSession.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Log.h"
 #include "platform/store/PreferenceStore.h"
@@ -21,35 +20,14 @@ namespace {
 
 using screen::GameKey;
 
-class WindowInput : public ::testing::Test {
+class WindowInput : public BoardSession {
 protected:
-    void SetUp() override
-    {
-        Log::get().setEcho(false);
-        Log::get().clear();
-        AppOptions options;
-        options.headless = true;
-        options.saveDir = dir_.path() / "saves";
-        options.memoryMB = 4096;
-        options.contentDir = fs::path(BUSWAY_SOURCE_DIR) / "tests/render/fixtures";
-        session_ = std::make_unique<GameSession>(options);
-        session_->step();
-    }
-    void TearDown() override
-    {
-        session_.reset();
-        Log::get().setEcho(true);
-    }
-    World& world() { return session_->world(); }
     DrivingControls& shownControls()
     {
         return world().createObject("Controls").get().addComponent<DrivingControls>();
     }
     int clicks() { return session_->store().getInt("Demo_Clicks"); }
     int logLines() { return static_cast<int>(Log::get().lines().size()); }
-
-    TempDir dir_;
-    std::unique_ptr<GameSession> session_;
 };
 
 // Each key of the table, pressed and let go as the window hands it on.
