@@ -347,14 +347,62 @@ def wheel_mesh(radius, width):
     return m
 
 
-def seated_figure(m, at, shirt, skin=(0.86, 0.67, 0.52)):
-    x, y, z = at
-    m.box("Shirt", (x, y + 0.35, z), (0.42, 0.6, 0.26))
-    m.box("Skin", (x, y + 0.8, z), (0.24, 0.26, 0.24))
-    m.box("Hair", (x, y + 0.95, z - 0.02), (0.26, 0.08, 0.26))
-    m.box("Trousers", (x, y + 0.02, z + 0.22), (0.4, 0.16, 0.5))
-    m.box("Skin", (x - 0.26, y + 0.38, z + 0.2), (0.1, 0.1, 0.4))
-    m.box("Skin", (x + 0.26, y + 0.38, z + 0.2), (0.1, 0.1, 0.4))
+def limb(m, material, a, b, width):
+    """A box of width x width from point a to point b."""
+    d = tuple(q - p for p, q in zip(a, b))
+    length = math.sqrt(sum(c * c for c in d)) or 1e-6
+    pitch = -math.degrees(math.asin(max(-1.0, min(1.0, d[1] / length))))
+    yaw = math.degrees(math.atan2(d[0], d[2]))
+    m.box(material, tuple((p + q) / 2 for p, q in zip(a, b)), (width, width, length), rot=(pitch, yaw, 0))
+
+
+def rim_point(hub, radius, tilt, clock):
+    """A point of a steering wheel's rim: clock 0 at the top, 90 to the right, in degrees."""
+    a = math.radians(clock)
+    p = rotate((radius * math.sin(a), radius * math.cos(a), 0), (tilt, 0, 0))
+    return tuple(h + c for h, c in zip(hub, p))
+
+
+def seated_driver(m, cab, floor):
+    """The driver on the seat at cab["seat"], leaning back a little, hands on the wheel at ten to two."""
+    x, y, z = cab["seat"]
+    m.box("Shirt", (x, y + 0.36, z - 0.17), (0.42, 0.56, 0.24), rot=(-8, 0, 0))
+    m.box("Skin", (x, y + 0.17 + 0.64, z - 0.12), (0.22, 0.26, 0.24))
+    m.box("Hair", (x, y + 0.17 + 0.78, z - 0.14), (0.24, 0.06, 0.27))
+    m.box("Hair", (x, y + 0.17 + 0.66, z - 0.25), (0.24, 0.22, 0.05))
+    for sx in (-1, 1):
+        hip, knee = (x + sx * 0.11, y + 0.08, z - 0.12), (x + sx * 0.12, y + 0.1, z + 0.34)
+        foot = (x + sx * 0.13, floor + 0.1, z + 0.46)
+        limb(m, "Trousers", hip, knee, 0.17)
+        limb(m, "Trousers", knee, foot, 0.14)
+        m.box("Trousers", (foot[0], floor + 0.05, foot[2] + 0.06), (0.12, 0.1, 0.26))
+        shoulder = (x + sx * 0.25, y + 0.58, z - 0.2)
+        hand = rim_point(cab["wheel"], cab["wheel_radius"], cab["tilt"], sx * 60)
+        elbow = (x + sx * 0.27, y + 0.34, z + 0.02)
+        limb(m, "Shirt", shoulder, elbow, 0.11)
+        limb(m, "Shirt", elbow, hand, 0.1)
+        m.box("Skin", hand, (0.09, 0.09, 0.09))
+
+
+def steering_wheel_mesh(radius):
+    """A steering wheel in its own frame: the rim in the x-y plane, the column along +z.
+
+    A rim, three spokes (left, right, down) and a light mark at the top, so a
+    turn shows from the seat.
+    """
+    m = Mesh()
+    n = 16
+    for s in range(n):
+        a = 360 * (s + 0.5) / n
+        p = (radius * math.sin(math.radians(a)), radius * math.cos(math.radians(a)), 0)
+        m.box("Trim", p, (2 * math.pi * radius / n + 0.01, 0.035, 0.04), rot=(0, 0, -a))
+    for clock in (90, 180, 270):
+        a = math.radians(clock)
+        limb(m, "Rim", (0, 0, 0.01), (radius * math.sin(a) * 0.95, radius * math.cos(a) * 0.95, 0.0), 0.03)
+    m.box("Rim", (0, radius, -0.005), (0.07, 0.045, 0.045))
+    m.cylinder("Trim", (0, 0, 0.02), radius * 0.22, 0.06, segments=10, axis="z")
+    m.cylinder("Trim", (0, 0, 0.2), 0.035, 0.34, segments=6, axis="z", caps=False)
+    return m
 
 
 # ---------------------------------------------------------------------------
@@ -375,6 +423,14 @@ def bus_model(spec):
     r, track = spec["wheel_radius"], spec["track"]
     hw = W / 2
 
+    cabin = spec["cabin"]         # the floor inside, the lower body's top
+    decks = spec["decks"]
+    w_base, w_top = spec["windscreen"]
+    mid_z = front - L / 2
+    model.material("Window", (0.1, 0.14, 0.2, 0.6), 0.0, 0.08)
+    model.material("Windscreen", (0.3, 0.38, 0.45, 0.25), 0.0, 0.05)
+    model.material("Dash", (0.32, 0.33, 0.36), 0.0, 0.8)
+
     body = Mesh()
     # The paint: its sides carry the main texture over their whole length, so
     # a body decoration covers the bus from end to end.
@@ -383,25 +439,66 @@ def bus_model(spec):
             u = (c[2] + L / 2) / L
             return (u if face == "+x" else 1 - u, (c[1] + (H - floor) / 2) / (H - floor))
         return (0.5 + c[0] / W, 0.5 + c[1] / (H - floor)) if face in ("+z", "-z") else (0.5 + c[0] / W, 0.5 + c[2] / L)
-    mid_z = front - L / 2
-    body.box("Paint", (0, floor + (H - floor) / 2, mid_z), (W, H - floor, L), uv=side_uv)
+    whole = (0, floor + (H - floor) / 2, mid_z)
+
+    def paint(lo, hi, x0, x1, z0, z1):
+        """A piece of the body's shell, its texture placed as on one box round the whole body."""
+        centre = ((x0 + x1) / 2, (lo + hi) / 2, (z0 + z1) / 2)
+        if hi - lo < 1e-3:
+            return
+        off = tuple(c - w for c, w in zip(centre, whole))
+        body.box("Paint", centre, (x1 - x0, hi - lo, z1 - z0),
+                 uv=lambda f, c: side_uv(f, tuple(p + q for p, q in zip(c, off))))
+    # A shell round an open cabin, so that the driver looks out through the
+    # windows: the lower body up to the cabin floor, the walls between the
+    # window bands, the roof, and the ends.
+    t = 0.06
+    roof = decks[-1][1]
+    # The side windows reach forward to the corner pillars: the driver sees out sideways.
+    glass_z = (rear + 0.45, front - 0.15)
+    paint(floor, cabin, -hw, hw, rear, front)
+    paint(roof, H, -hw, hw, rear, front)
+    walls = [(cabin, decks[0][0])] + [(decks[k][1], decks[k + 1][0]) for k in range(len(decks) - 1)]
+    for sx in (-1, 1):
+        x0, x1 = (hw - t, hw) if sx > 0 else (-hw, -hw + t)
+        for lo, hi in walls:
+            paint(lo, hi, x0, x1, rear, front)
+        for lo, hi in decks:  # the window bands' ends
+            paint(lo, hi, x0, x1, rear, glass_z[0])
+            paint(lo, hi, x0, x1, glass_z[1], front)
+        # The corner pillars beside the windscreen.
+        paint(w_base, min(w_top, roof), x0 if sx < 0 else hw - 0.1, -hw + 0.1 if sx < 0 else x1, front - t, front)
+    paint(cabin, w_base, -hw, hw, front - t, front)
+    paint(w_top, roof, -hw, hw, front - t, front)
+    paint(cabin, roof, -hw, hw, rear, rear + t)
     # Wheel arches in black.
     for z in (spec["front_axle"], spec["rear_axle"]):
         for sx in (-1, 1):
             body.box("Trim", (sx * (hw + 0.004), r + 0.05, z), (0.01, r * 0.9, r * 2.5))
-    # Window bands: one per deck along both sides, the windscreen and the rear window.
-    for base, top in spec["decks"]:
+    # Window bands: one pane per deck along both sides, the windscreen and the rear window.
+    for base, top in decks:
         h = top - base
-        body.box("Glass", (0, base + h / 2, mid_z - 0.1), (W + 0.03, h, L - 1.1))
+        for sx in (-1, 1):
+            body.box("Window", (sx * (hw + 0.005), base + h / 2, sum(glass_z) / 2), (0.02, h, glass_z[1] - glass_z[0]))
         # Window pillars.
         n = int((L - 1.4) / 1.35)
         for k in range(n + 1):
             z = rear + 0.7 + k * (L - 1.4) / n
             for sx in (-1, 1):
                 body.box("Paint", (sx * (hw + 0.02), base + h / 2, z), (0.03, h, 0.12))
-    w_base, w_top = spec["windscreen"]
-    body.box("Glass", (0, (w_base + w_top) / 2, front + 0.01), (W - 0.2, w_top - w_base, 0.03))
-    body.box("Glass", (0, spec["decks"][-1][0] + 0.5, rear - 0.01), (W - 0.4, 0.9, 0.03))
+    body.box("Windscreen", (0, (w_base + w_top) / 2, front + 0.01), (W - 0.2, w_top - w_base, 0.03))
+    body.box("Glass", (0, decks[-1][0] + 0.5, rear - 0.01), (W - 0.4, 0.9, 0.03))
+    # The cab: the dashboard under the windscreen, the driver's seat on its platform.
+    cab = spec["cab"]
+    sx_, sy_, sz_ = cab["seat"]
+    dash_top = max(w_base, sy_ + 0.05)
+    body.box("Dash", (0, (cabin + dash_top) / 2, front - 0.45), (W - 2 * t, dash_top - cabin, 0.8))
+    feet = sy_ - 0.5
+    if feet > cabin + 0.01:
+        body.box("Trim", (sx_, (cabin + feet) / 2, sz_ + 0.1), (0.8, feet - cabin, 1.0))
+    body.box("Trim", (sx_, sy_ - 0.06, sz_ - 0.08), (0.5, 0.12, 0.5))
+    body.box("Trim", (sx_, sy_ + 0.38, sz_ - 0.36), (0.5, 0.75, 0.1), rot=(-10, 0, 0))
+    body.box("Trim", (sx_, (max(feet, cabin) + sy_ - 0.12) / 2, sz_ - 0.08), (0.25, sy_ - 0.12 - max(feet, cabin), 0.25))
     # Bumpers, lights, the destination sign and the number plates.
     for z, sgn in ((front, 1), (rear, -1)):
         body.box("Trim", (0, floor + 0.15, z + sgn * 0.06), (W + 0.04, 0.3, 0.12))
@@ -411,7 +508,7 @@ def bus_model(spec):
         body.box("Plate", (0, floor + 0.15, z + sgn * 0.125), (0.7, 0.2, 0.01))
     body.box("Trim", (0, H - 0.3, front + 0.015), (W - 0.3, 0.36, 0.03))
     body.box("Sign", (0, H - 0.3, front + 0.035), (W - 0.5, 0.26, 0.01))
-    body.box("Sign", (hw + 0.02, spec["decks"][0][1] + 0.2, front - 1.4), (0.01, 0.22, 1.4))
+    body.box("Sign", (hw + 0.02, decks[0][1] + 0.2, front - 1.4), (0.01, 0.22, 1.4))
     # The flag: a panel on each side, behind the front door; the pattern: a
     # band along the lower sides.
     fz = spec["flag_z"]
@@ -457,29 +554,43 @@ def bus_model(spec):
         mirrors.box("Glass", (sx * (hw + 0.5), H - 1.2, front - 0.1), (0.14, 0.45, 0.08))
     model.node("BusMirrors", mirrors)
     driver = Mesh()
-    seated_figure(driver, (-hw + 0.7, floor + 0.45, front - 1.4), spec["driver_shirt"])
-    driver.cylinder("Trim", (-hw + 0.7, floor + 1.0, front - 0.85), 0.2, 0.04, segments=10, axis="z")
+    seated_driver(driver, cab, max(feet, cabin))
     model.node("BusDriver", driver)
+    # Turned about its column (local z) by the vehicle as it steers.
+    model.node("SteeringWheel", steering_wheel_mesh(cab["wheel_radius"]), t=cab["wheel"], r=(cab["tilt"], 0, 0))
     return model
+
+
+def cab(seat, wheel=(0.45, 0.55), radius=0.24, tilt=50, eyes=(0.83, 0.03)):
+    """The driver's place: the seat's top centre, the steering wheel's hub (up and
+    forward of the seat), its rim's radius and its tilt back from upright
+    (degrees), and the driver's eyes (up and forward of the seat: just in
+    front of the face, so the driver view never looks out of the head)."""
+    x, y, z = seat
+    return dict(seat=seat, wheel=(x, y + wheel[0], z + wheel[1]), wheel_radius=radius, tilt=tilt,
+                eyes=(x, y + eyes[0], z + eyes[1]))
 
 
 BUSES = {
     # The city bus: low floor, one deck, a long window band.
     "bus_city": dict(length=12.0, width=2.5, height=3.1, front=6.5, floor=0.35, wheel_radius=0.5, track=2.1,
                      front_axle=3.8, rear_axle=-2.8, decks=[(1.35, 2.55)], windscreen=(0.9, 2.6), door_z=4.8,
-                     rear_door_z=-0.6, flag_z=2.6, driver_shirt=(0.2, 0.35, 0.6)),
+                     rear_door_z=-0.6, flag_z=2.6, driver_shirt=(0.2, 0.35, 0.6), cabin=0.6, cab=cab((-0.63, 1.15, 5.05))),
     # The double-deck coach: two window bands, taller, a long rear overhang.
     "bus_double": dict(length=12.4, width=2.5, height=4.3, front=6.6, floor=0.4, wheel_radius=0.5, track=2.1,
                        front_axle=3.8, rear_axle=-2.8, decks=[(1.35, 2.3), (2.85, 3.95)], windscreen=(0.9, 2.35),
-                       door_z=4.8, rear_door_z=-1.0, flag_z=2.5, driver_shirt=(0.55, 0.15, 0.15)),
+                       door_z=4.8, rear_door_z=-1.0, flag_z=2.5, driver_shirt=(0.55, 0.15, 0.15), cabin=0.6,
+                       cab=cab((-0.63, 1.1, 5.15))),
     # The intercity coach: a high floor over luggage bays, a tall windscreen.
     "bus_coach": dict(length=12.8, width=2.55, height=3.7, front=6.7, floor=0.45, wheel_radius=0.5, track=2.1,
                       front_axle=3.8, rear_axle=-2.8, decks=[(1.9, 3.2)], windscreen=(1.2, 3.35), door_z=4.8,
-                      rear_door_z=-1.4, flag_z=2.4, driver_shirt=(0.2, 0.2, 0.22)),
+                      rear_door_z=-1.4, flag_z=2.4, driver_shirt=(0.2, 0.2, 0.22), cabin=1.0, cab=cab((-0.65, 1.55, 5.25))),
     # The mini bus: short, one door pair, smaller wheels.
     "minibus": dict(length=7.2, width=2.3, height=2.6, front=3.6, floor=0.4, wheel_radius=0.45, track=2.1,
                     front_axle=2.4, rear_axle=-2.2, decks=[(1.35, 2.2)], windscreen=(0.95, 2.25), door_z=1.55,
-                    rear_door_z=-2.0, flag_z=-0.8, driver_shirt=(0.25, 0.5, 0.3)),
+                    rear_door_z=-2.0, flag_z=-0.8, driver_shirt=(0.25, 0.5, 0.3), cabin=0.6,
+                    # the seat and wheel of the scene's seated driver figure (person_1)
+                    cab=cab((-0.6, 1.05, 2.6), wheel=(0.17, 0.37), radius=0.22, eyes=(0.85, 0.15))),
 }
 
 

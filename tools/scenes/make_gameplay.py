@@ -19,7 +19,7 @@ Standard library only; the output is deterministic.
 """
 import sys
 
-from scenekit import (DAY_SKY, glide, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, follower, label, level_roots,
+from scenekit import (DAY_SKY, bus_cab, glide, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, follower, label, level_roots,
                       mesh, modelled, obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
 
 OUT = ROOT / "content" / "scenes" / "GamePlay.json"
@@ -422,6 +422,8 @@ def bus(i):
                     comps=[modelled(mesh("box", (1, 1, 1)), m, "BusMirrors", (0, -2.2, -6.2))]))
     kids.append(obj("Driver", id=f"busdriver_{i}", pos=(-0.8, 1.6, 5.0),
                     comps=[modelled(mesh("box", (1, 1, 1)), m, "BusDriver", (0.8, -1.6, -5.0))]))
+    cab, cab_fields = bus_cab(m, f"bus_{i}")
+    kids += cab
     kids.append(obj("RoofPickTimeline", id=f"roofpick_{i}", active=False,
                     comps=[{"type": "SequencePlayer", "duration": 3}]))
     kids.append(obj("RoofDropTimeline", id=f"roofdrop_{i}", active=False,
@@ -483,7 +485,8 @@ def bus(i):
         {"type": "BoxCollider", "size": [2.5, 2.6, 12], "center": [0, 1.8, 0.5]},
         {"type": "VehicleController", "controls": "#controls",
          "engineTorque": [650, 650, 700][i], "maxSpeed": 80,
-         "frontWheels": [ref(f"wheel_{i}_0"), ref(f"wheel_{i}_1")], "rearWheels": [ref(f"wheel_{i}_2"), ref(f"wheel_{i}_3")]},
+         "frontWheels": [ref(f"wheel_{i}_0"), ref(f"wheel_{i}_1")], "rearWheels": [ref(f"wheel_{i}_2"), ref(f"wheel_{i}_3")],
+         **cab_fields},
         player,
     ]
     return obj(f"Bus0{i + 1}", id=f"bus_{i}", tag="Player", active=False, pos=(0, BUS_Y, 0), comps=comps,

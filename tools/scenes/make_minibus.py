@@ -18,7 +18,7 @@ Standard library only; the output is deterministic.
 """
 import sys
 
-from scenekit import (DAY_SKY, glide, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, label, level_roots, mesh, modelled,
+from scenekit import (DAY_SKY, bus_cab, glide, ROOT, SHIRTS, Registry, animator, button, drive_camera_rig, label, level_roots, mesh, modelled,
                       obj, path_obj, place, ref, scene_text, shade, switch_call, trigger, write_or_check)
 
 OUT = ROOT / "content" / "scenes" / "Mini_Bus_GamePlay.json"
@@ -405,6 +405,8 @@ WHEELS = (("WheelFL", -1.05, 2.4), ("WheelFR", 1.05, 2.4), ("WheelRL", -1.05, -2
 
 
 def minibus():
+    # The driver (person_1, seated) sits on the model's seat, hands at its wheel.
+    cab, cab_fields = bus_cab("minibus", "minibus")
     kids = [
         obj("Body", id="minibus_body", pos=(0, 1.5, 0),
             comps=[modelled(mesh("box", (2.3, 2.2, 7.2), BODY_PAINTS[0]), "minibus", "Body", (0, -1.5, 0))]),
@@ -423,10 +425,11 @@ def minibus():
               comps=[modelled(mesh("cylinder", (0.9, 0.35, 0.9), "Bus_Tyre"), "minibus", name)]) for name, x, z in WHEELS],
         # The driver and the bus's attendant; the dashboard shows in the wheel view.
         put("OtherPeoples", 2, "otherpeoples_2",
-            obj("Driver", id="otherpeoples_2", active=False, pos=(-0.6, 0.6, 2.6), comps=[body(1, 1.2)])),
+            obj("Driver", id="otherpeoples_2", active=False, pos=(-0.6, 0.9, 2.6), comps=[body(1, 1.2)])),
         put("OtherPeoples", 3, "otherpeoples_3",
             obj("Attendant", id="otherpeoples_3", pos=(2.4, 0, DOOR[1] + 1.2), comps=[body(2)])),
         thing("OtherObjects", 3, "Dashboard", (0, 1.3, 3.2), active=False, size=(2.0, 0.4, 0.4)),
+        *cab,
         timeline(1, 40, (0, 0, 0)),
         # The seating volume has a kinematic body of its own: on the bus's body
         # it would pass every volume it meets on to Mini_Bus_Player as well.
@@ -459,7 +462,8 @@ def minibus():
         {"type": "BoxCollider", "size": [2.3, 2.2, 7.2], "center": [0, 1.5, 0]},
         {"type": "VehicleController", "controls": "#controls", "engineTorque": 420, "maxSpeed": 70,
          "frontAxle": 2.4, "rearAxle": -2.2, "trackWidth": 2.0, "wheelRadius": 0.45,
-         "frontWheels": ["#minibus_wheelfl", "#minibus_wheelfr"], "rearWheels": ["#minibus_wheelrl", "#minibus_wheelrr"]},
+         "frontWheels": ["#minibus_wheelfl", "#minibus_wheelfr"], "rearWheels": ["#minibus_wheelrl", "#minibus_wheelrr"],
+         **cab_fields},
         player,
     ]
     return obj("MiniBus", id="minibus", tag="Player", pos=(0, BUS_Y, 0), comps=comps, children=kids)

@@ -130,6 +130,26 @@ def modelled(m, model, node=None, center=(0, 0, 0), clip=None):
     return m
 
 
+def bus_cab(model, prefix):
+    """A bus model's cab as its scene objects: the steering wheel (id
+    PREFIX_steeringwheel) that the vehicle turns, and the driver's eyes (id
+    PREFIX_eyes) that the driver view looks from, pitched down to show the
+    wheel. Their places come from the model generator, so the two agree.
+    Returns (objects, the VehicleController fields naming them)."""
+    sys.path.insert(0, str(ROOT / "tools" / "models"))
+    try:
+        import make_models
+    finally:
+        sys.path.pop(0)
+    cab = make_models.BUSES[model]["cab"]
+    objects = [
+        obj("SteeringWheel", id=f"{prefix}_steeringwheel", pos=cab["wheel"], rot=(cab["tilt"], 0, 0),
+            comps=[modelled(mesh("box", (0.5, 0.5, 0.04)), model, "SteeringWheel")]),
+        obj("DriverEyes", id=f"{prefix}_eyes", pos=cab["eyes"], rot=(9, 0, 0)),
+    ]
+    return objects, {"steeringWheel": ref(f"{prefix}_steeringwheel"), "driverEyes": ref(f"{prefix}_eyes")}
+
+
 DAY_SKY = [0.53, 0.74, 0.92, 1]  # what the cameras clear to until a sky material is set
 SHIRTS = [(0.85, 0.25, 0.2), (0.2, 0.45, 0.8), (0.25, 0.65, 0.3), (0.9, 0.75, 0.2), (0.6, 0.3, 0.7), (0.9, 0.5, 0.15)]
 

@@ -137,7 +137,10 @@ void DriveCamera::onLateUpdate()
         break;
     }
     case DriverView:
-        rig.setPose(bus.transformPoint(driverSeat), bus.rotation());
+        if (const GameObject* eyes = vc->driverEyes.tryGet())
+            rig.setPose(eyes->position(), eyes->rotation());
+        else
+            rig.setPose(bus.transformPoint(driverSeat), bus.rotation());
         fieldOfView_ = cockpitFieldOfView;
         break;
     case WheelView:

@@ -8,7 +8,8 @@
 //                ahead pitched down by chasePitch degrees; follows smoothly;
 //                its field of view widens from minFieldOfView at a stand to
 //                maxFieldOfView at the bus's maximum speed
-//   1 driver     from the driver's seat (driverSeat, in the bus's frame)
+//   1 driver     from the driver's eyes: the vehicle's driverEyes object, or
+//                without one driverSeat, in the bus's frame
 //   2 wheel      low beside the front wheel (wheelCamera)
 //   3 fixed      from a spot by the roadside ahead, turning to watch the bus
 //                go by; a new spot once the bus is fixedDistance away

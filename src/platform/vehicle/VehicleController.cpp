@@ -54,7 +54,11 @@ void VehicleController::bind(Binder<VehicleController>& b)
         .field("suspensionCompression", &VehicleController::suspensionCompression)
         .field("tyreGrip", &VehicleController::tyreGrip)
         .field("rollInfluence", &VehicleController::rollInfluence)
-        .field("controls", &VehicleController::controls);
+        .field("controls", &VehicleController::controls)
+        .field("steeringWheel", &VehicleController::steeringWheel)
+        .field("steeringRatio", &VehicleController::steeringRatio)
+        .field("steeringLock", &VehicleController::steeringLock)
+        .field("driverEyes", &VehicleController::driverEyes);
     b.op("StartEngine", &VehicleController::startEngine).op("StopEngine", &VehicleController::stopEngine);
 }
 
@@ -97,6 +101,12 @@ double VehicleController::steerLimitAt(double speed) const
 {
     const double t = std::clamp(std::abs(speed) / (80 / 3.6), 0.0, 1.0);
     return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
+}
+
+double VehicleController::steeringWheelAngle() const
+{
+    const double lock = std::max(steeringLock, 0.0);
+    return std::clamp(steerAngle_ * steeringRatio, -lock, lock);
 }
 
 int VehicleController::wheelsOnGround() const
@@ -327,6 +337,20 @@ void VehicleController::onLateUpdate()
                            (w.front ? frontSpin_ : rearSpin_).at(vehicle_->rotation(k) / kDegToRad) * w.restRot;
         model->setPose(self.transformPoint(centre), rot * local);
         w.placed = model->worldPoseVersion();
+    }
+
+    // The steering wheel rides on the bus: only its turn about the column changes.
+    if (GameObject* wheel = steeringWheel.tryGet()) {
+        const double turn = steeringWheelAngle();
+        if (!steeringCaptured_) {
+            steeringCaptured_ = true;
+            steeringRest_ = wheel->localRotation();
+        } else if (sameBits(turn, placedWheelTurn_)) {
+            return;
+        }
+        placedWheelTurn_ = turn;
+        // About +z a positive angle turns the rim's top to the left (-x): a turn to the right is negative.
+        wheel->setLocalRotation(steeringRest_ * Quat::angleAxis(-turn, Vec3::forward()));
     }
 }
 

@@ -85,6 +85,17 @@ public:
     // The on-screen driving controls (see above).
     ObjRef controls;
 
+    // ---- the cab ----
+    // The steering wheel model, turned from its rest pose about its own z
+    // axis (its column) by steeringRatio times the front wheels' angle, at
+    // most steeringLock degrees either way. None: nothing turns.
+    ObjRef steeringWheel;
+    double steeringRatio = 12;
+    double steeringLock = 450;  // degrees
+    // An object on the bus where the driver's eyes are: the driver view
+    // looks from it, along its forward axis.
+    ObjRef driverEyes;
+
     // ---- what the game scripts call ----
     void startEngine() { engineOn = true; }
     void stopEngine() { engineOn = false; }
@@ -104,6 +115,9 @@ public:
     double steerAngle() const { return steerAngle_; }
     double steerLimit() const;
     double steerLimitAt(double forwardSpeed) const;  // the same, for a speed already read
+    // The steering wheel's turn for the front wheels' angle, in degrees
+    // (positive to the right, clockwise as the driver sees it).
+    double steeringWheelAngle() const;
     // Axles in the object's frame, along z.
     double frontAxleZ() const { return frontZ_; }
     double rearAxleZ() const { return rearZ_; }
@@ -166,6 +180,10 @@ private:
     std::uint64_t placedMoves_ = ~std::uint64_t{0};
     std::uint64_t placedPose_ = 0;
     double placedSteer_ = 0;
+    // The steering wheel's rest rotation (in its parent's frame), taken when first turned, and its last turn.
+    bool steeringCaptured_ = false;
+    Quat steeringRest_;
+    double placedWheelTurn_ = 0;
 };
 
 // Registers the vehicle package's components for scene files (and those of
