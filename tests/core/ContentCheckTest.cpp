@@ -31,7 +31,8 @@ TEST(ContentCheck, EveryBuildSceneHoldsWhatItsScriptsIndex)
 
 // Every model a scene names reads, and has each node its renderers draw:
 // the wheels the vehicles turn, the doors the stops open, the mirrors and
-// the driver the cameras show and hide. Each vehicle's wheels draw a model.
+// the driver the cameras show and hide. Each vehicle's wheels and steering
+// wheel draw a model's node, and the driver view has the driver's eyes.
 TEST(ContentCheck, EveryModelASceneNamesHoldsItsNodes)
 {
     Log::get().setEcho(false);
@@ -61,13 +62,21 @@ TEST(ContentCheck, EveryModelASceneNamesHoldsItsNodes)
                 ADD_FAILURE() << where << ": " << e.what();
             }
         }
-        for (const VehicleController* v : w.findObjectsOfType<VehicleController>(true))
+        for (const VehicleController* v : w.findObjectsOfType<VehicleController>(true)) {
+            const auto drawsANode = [](const ObjRef& part) {
+                const MeshRenderer* mesh = part.isNull() ? nullptr : part->getComponent<MeshRenderer>();
+                return mesh != nullptr && !mesh->model.empty() && !mesh->node.empty();
+            };
             for (const ObjList* wheels : {&v->frontWheels, &v->rearWheels})
-                for (const ObjRef& wheel : *wheels) {
-                    const MeshRenderer* mesh = wheel.isNull() ? nullptr : wheel->getComponent<MeshRenderer>();
-                    if (mesh == nullptr || mesh->model.empty() || mesh->node.empty())
+                for (const ObjRef& wheel : *wheels)
+                    if (!drawsANode(wheel))
                         ADD_FAILURE() << name << ": a wheel of '" << v->gameObject().path() << "' draws no model's node";
-                }
+            // The steering wheel the vehicle turns, and the eyes the driver view looks from.
+            if (!drawsANode(v->steeringWheel))
+                ADD_FAILURE() << name << ": the steering wheel of '" << v->gameObject().path() << "' draws no model's node";
+            if (v->driverEyes.isNull())
+                ADD_FAILURE() << name << ": '" << v->gameObject().path() << "' has no driver's eyes";
+        }
     }
     EXPECT_GT(named, 100);
 }

@@ -66,6 +66,17 @@ TEST_F(CameraTest, RigFollowsTheCurrentViewInTheLateStep)
     EXPECT_NEAR(distance(rig->position(), bus.object->transformPoint(cam->driverSeat)), 0, 1e-9);
     EXPECT_LT(angleBetween(rig->rotation(), bus.object->rotation()), 1e-6);
 
+    // A vehicle that knows where its driver's eyes are: the driver view looks from them, along them.
+    ObjRef eyes = w.createObject("DriverEyes", bus.object);
+    eyes->setLocalPosition({-0.6, 2.0, 5.1});
+    eyes->setLocalRotation(Quat::euler(9, 0, 0));
+    bus.vc->driverEyes = eyes;
+    seconds(0.02);
+    EXPECT_NEAR(distance(rig->position(), eyes->position()), 0, 1e-9);
+    EXPECT_LT(angleBetween(rig->rotation(), eyes->rotation()), 1e-6);
+    EXPECT_GT(angleBetween(rig->rotation(), bus.object->rotation()), 8) << "pitched down with the eyes";
+    bus.vc->driverEyes = ObjRef{};
+
     // The chase view catches up with a moving bus rather than jumping.
     cam->setView(ChaseView);
     seconds(0.02);

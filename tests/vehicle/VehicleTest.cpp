@@ -3,6 +3,7 @@
 #include "platform/vehicle/TurnCache.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace bw;
@@ -235,6 +236,44 @@ TEST_F(VehicleTest, SteeringAndReverseFollowTheControls)
     seconds(10);
     EXPECT_LT(bus.vc->forwardSpeed(), -1);
     EXPECT_GE(bus.vc->speedKmh(), -12.0);
+}
+
+// The steering wheel turns about its column (its local z) by the ratio times
+// the front wheels' angle, up to its lock, clockwise for a turn to the right.
+TEST_F(VehicleTest, SteeringWheelTurnsAboutItsColumnWithTheFrontWheels)
+{
+    ObjRef wheel = w.createObject("SteeringWheel", bus.object);
+    const Vec3 at{-0.6, 1.6, 5.5};
+    const Quat rest = Quat::euler(50, 0, 0);
+    wheel->setLocalPosition(at);
+    wheel->setLocalRotation(rest);
+    bus.vc->steeringWheel = wheel;
+    seconds(1);
+    EXPECT_LT(angleBetween(wheel->localRotation(), rest), 1e-9) << "straight ahead it stands at rest";
+
+    struct Case {
+        double input, ratio, lock, turn;  // turn: degrees, as the driver sees it
+    };
+    // Standing, a full lock of the front wheels is maxSteerAngle (35 degrees).
+    for (const Case c : {Case{0.2, 12, 450, 84}, Case{-1, 12, 450, -420}, Case{1, 20, 450, 450}, Case{1, 8, 90, 90}}) {
+        bus.vc->steeringRatio = c.ratio;
+        bus.vc->steeringLock = c.lock;
+        bus.pedals->wheel = c.input;
+        seconds(1);
+        const std::string what = "input " + std::to_string(c.input) + ", ratio " + std::to_string(c.ratio);
+        EXPECT_NEAR(bus.vc->steeringWheelAngle(), c.turn, 0.05) << what;
+        const Quat q = wheel->localRotation();
+        EXPECT_LT(distance(q.rotate(Vec3::forward()), rest.rotate(Vec3::forward())), 1e-9) << what << ": the column stays";
+        const Vec3 top = q.rotate(Vec3::up()), restTop = rest.rotate(Vec3::up());
+        EXPECT_NEAR(std::acos(std::clamp(top.dot(restTop), -1.0, 1.0)) * 180 / 3.14159265358979,
+                    std::abs(std::remainder(c.turn, 360.0)), 0.05) << what;
+        if (std::abs(std::remainder(c.turn, 360.0)) > 1)
+            EXPECT_EQ(top.x > 0, std::remainder(c.turn, 360.0) > 0) << what << ": the rim's top goes the way the bus turns";
+        EXPECT_EQ(wheel->localPosition(), at) << what;
+    }
+    bus.pedals->wheel = 0;
+    seconds(1);
+    EXPECT_LT(angleBetween(wheel->localRotation(), rest), 1e-6) << "back at rest with the front wheels";
 }
 
 TEST_F(VehicleTest, SameInputsGiveBitIdenticalPoses)

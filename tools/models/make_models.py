@@ -493,6 +493,12 @@ def bus_model(spec):
     sx_, sy_, sz_ = cab["seat"]
     dash_top = max(w_base, sy_ + 0.05)
     body.box("Dash", (0, (cabin + dash_top) / 2, front - 0.45), (W - 2 * t, dash_top - cabin, 0.8))
+    # Housings over the wheels inside, so the tyres never show in the cabin.
+    top = 2 * r + 0.12
+    if top > cabin:
+        for z in (spec["front_axle"], spec["rear_axle"]):
+            for sx in (-1, 1):
+                body.box("Dash", (sx * (hw - t - 0.25), (cabin + top) / 2, z), (0.5, top - cabin, 2 * r + 0.3))
     feet = sy_ - 0.5
     if feet > cabin + 0.01:
         body.box("Trim", (sx_, (cabin + feet) / 2, sz_ + 0.1), (0.8, feet - cabin, 1.0))
