@@ -5,8 +5,18 @@
 // than kChannelTolerance; a view fails when more than kDifferingShare of its
 // pixels differ, which lets the driver's rounding through and stops a moved,
 // missing or recoloured thing.
+//
+// A view that needs more than a fresh save (the mini-bus mode is locked in
+// one) has the keys it needs written into its save before the game starts.
+// With BUSWAY_WRITE_REFERENCES set, each view's picture replaces its
+// reference instead (make-references.sh), so both are drawn the same way.
 #include "RenderTestSupport.h"
 #include "app/App.h"
+#include "core/SaveKeys.h"
+#include "platform/store/PreferenceStore.h"
+
+#include <cstdlib>
+#include <map>
 
 #include <stb_image.h>
 
@@ -38,6 +48,11 @@ Image readPng(const fs::path& file)
     return out;
 }
 
+// What a view's save holds before the game starts.
+const std::map<std::string, std::vector<std::pair<const char*, int>>> kSeededSaves = {
+    {"minibus", {{keys::Modes, 1}}},
+};
+
 class ReferenceView : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ReferenceView, MatchesItsReferencePicture)
@@ -50,6 +65,10 @@ TEST_P(ReferenceView, MatchesItsReferencePicture)
     const fs::path shot = dir.path() / (name + ".png");
     script.replace(script.find("@OUT@"), 5, shot.string());
     std::ofstream(dir.path() / "view.scenario") << script;
+    if (const auto seeds = kSeededSaves.find(name); seeds != kSeededSaves.end()) {
+        const std::unique_ptr<PreferenceStore> store = PreferenceStore::open(dir.path() / "save");
+        for (const auto& [key, value] : seeds->second) store->setInt(key, value);
+    }
     std::ostringstream out, err;
     // The same device and wall clock as the script that makes the references.
     const int code = runBusway({"--headless", "--log-level", "error", "--memory-mb", "4096", "--clock", "2026-01-01 12:00:00",
@@ -57,6 +76,10 @@ TEST_P(ReferenceView, MatchesItsReferencePicture)
                                 "--save-dir", (dir.path() / "save").string()},
                                LaunchDefaults{dir.path() / "save", 4096, fs::path(BUSWAY_SOURCE_DIR) / "content"}, out, err);
     ASSERT_EQ(code, 0) << out.str() << err.str();
+    if (std::getenv("BUSWAY_WRITE_REFERENCES") != nullptr) {
+        fs::copy_file(shot, kReferences / (name + ".png"), fs::copy_options::overwrite_existing);
+        GTEST_SKIP() << "wrote " << name << ".png";
+    }
     const Image drawn = readPng(shot), wanted = readPng(kReferences / (name + ".png"));
     ASSERT_GT(wanted.width, 0) << "no reference picture " << name << ".png";
     ASSERT_EQ(drawn.width, wanted.width);
@@ -77,7 +100,8 @@ TEST_P(ReferenceView, MatchesItsReferencePicture)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ReferenceView, ::testing::Values("menu", "garage", "garage-flag", "city", "city-intro", "rain"),
+INSTANTIATE_TEST_SUITE_P(Views, ReferenceView, ::testing::Values("menu", "garage", "garage-flag", "city", "city-intro", "city-driver", "rain",
+                                                                  "minibus"),
                          [](const auto& info) {
                              std::string n = info.param;
                              std::replace(n.begin(), n.end(), '-', '_');
