@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 namespace bw::test {
 namespace {
 
@@ -79,6 +82,75 @@ TEST(ContentCheck, EveryModelASceneNamesHoldsItsNodes)
         }
     }
     EXPECT_GT(named, 100);
+}
+
+// The first solid thing a ray meets through the triangles of a body drawn
+// from a model: its distance and material, or none within reach.
+struct Hit {
+    double distance = 0;
+    std::string material;
+};
+std::optional<Hit> firstSolid(const MeshRenderer& mesh, const models::Model& model, Vec3 from, Vec3 along, double reach)
+{
+    const int node = model.findNode(mesh.node);
+    if (node < 0 || model.nodes[node].mesh < 0) return std::nullopt;
+    std::optional<Hit> best;
+    const GameObject& o = mesh.gameObject();
+    for (const models::Primitive& p : model.meshes[model.nodes[node].mesh].primitives) {
+        const models::Material& m = model.materials[p.material];
+        if (m.blend) continue;  // see-through
+        const auto at = [&](unsigned i) {
+            const float* v = p.vertices[i].position;
+            return o.transformPoint(mesh.center + Vec3{v[0], v[1], v[2]});
+        };
+        for (std::size_t k = 0; k + 2 < p.indices.size(); k += 3) {
+            // Moller-Trumbore.
+            const Vec3 a = at(p.indices[k]), e1 = at(p.indices[k + 1]) - a, e2 = at(p.indices[k + 2]) - a;
+            const Vec3 q = along.cross(e2);
+            const double det = e1.dot(q);
+            if (std::abs(det) < 1e-12) continue;
+            const Vec3 s = from - a;
+            const double u = s.dot(q) / det;
+            const Vec3 r = s.cross(e1);
+            const double v = along.dot(r) / det, t = e2.dot(r) / det;
+            if (u < 0 || v < 0 || u + v > 1 || t <= 0 || t > reach) continue;
+            if (!best || t < best->distance) best = Hit{t, m.name};
+        }
+    }
+    return best;
+}
+
+// Each vehicle's driver looks out: from the eyes the view ahead meets nothing
+// solid of the bus's body (only its windscreen) for the bus's length, so the
+// driver view does not start inside the body, its roof or its dashboard.
+TEST(ContentCheck, EveryDriverLooksOutThroughTheWindscreen)
+{
+    Log::get().setEcho(false);
+    ScratchDir saves;
+    AppOptions options;
+    options.saveDir = saves.path();
+    options.memoryMB = 4096;
+    options.contentDir = contentDir();
+    GameSession session(options);
+    models::ModelLibrary library(contentDir());
+    SceneManager& scenes = SceneManager::of(session.world());
+    int looked = 0;
+    for (const std::string& name : scenes.buildScenes()) {
+        scenes.loadNow(name);
+        for (const VehicleController* v : session.world().findObjectsOfType<VehicleController>(true)) {
+            const GameObject* eyes = v->driverEyes.tryGet();
+            if (eyes == nullptr) continue;  // EveryModelASceneNamesHoldsItsNodes reports it
+            for (const MeshRenderer* body : v->gameObject().getComponentsInChildren<MeshRenderer>(true)) {
+                if (body->node != "Body" || body->model.empty()) continue;
+                ++looked;
+                const std::optional<Hit> hit = firstSolid(*body, *library.get(body->model), eyes->position(), eyes->forward(), 12);
+                if (hit)
+                    ADD_FAILURE() << name << ": from the driver's eyes of '" << v->gameObject().path() << "' the view meets "
+                                  << hit->material << " of " << body->model << " " << hit->distance << " m ahead";
+            }
+        }
+    }
+    EXPECT_GE(looked, 4) << "the city's three buses and the mini bus";
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ public:
     bool cinematicViewEnabled = false;
     bool topViewEnabled = false;
 
-    Vec3 driverSeat{-0.8, 2.6, 5.0};
+    Vec3 driverSeat{-0.6, 2.0, 5.1};  // below the roof, behind the windscreen of a 12 m bus
     Vec3 wheelCamera{1.7, 0.8, 3.0};
     double cockpitFieldOfView = 60;
     double fixedDistance = 45;
