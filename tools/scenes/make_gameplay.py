@@ -667,10 +667,10 @@ def canvas():
         btn("DayButton", [call("Day_Function"), switch_call("day_button")], id="day_button", active=False,
             extra=[{"type": "PanelSwitch", "show": ["#rain_button", "#day_image"],
                     "hide": ["#day_button", "#rain_image"]}], text="Day", at=place(top_left, (270, -90), (220, 90))),
-        obj("DayImage", id="day_image", comps=[{"type": "Image", "texture": None, "color": [1, 0.85, 0.2, 1]},
+        obj("DayImage", id="day_image", comps=[{"type": "Image", "texture": "Textures/Weather_Day", "color": [1, 1, 1, 1]},
                                               place(top_left, (510, -90), (90, 90))]),
         obj("RainImage", id="rain_image", active=False,
-            comps=[{"type": "Image", "texture": None, "color": [0.45, 0.55, 0.7, 1]},
+            comps=[{"type": "Image", "texture": "Textures/Weather_Rain", "color": [1, 1, 1, 1]},
                    place(top_left, (510, -90), (90, 90))]),
     ])
     start = btn("StartEngine", [call("Engine_Start"), switch_call("start_engine")], id="start_engine",

@@ -5,7 +5,8 @@
     python3 tools/textures/make_textures.py --check    # fails if any image is stale
 
 Body textures are a bus colour with a waist stripe (four per bus); flags,
-patterns and number plates are shared by the three buses. Every image is
+patterns and number plates are shared by the three buses; the two weather
+badges are the driving screen's. Every image is
 32 x 32 RGB, drawn from the formulas below.
 
 Standard library only; the output is deterministic (fixed zlib level, no
@@ -70,6 +71,30 @@ def plate(n):
     return px
 
 
+def weather(rain):
+    """The driving screen's weather badge: a sun, or a cloud with rain."""
+    import math
+    c = SIZE / 2 - 0.5
+
+    def sun(x, y):
+        r = math.hypot(x - c, y - c)
+        if r <= 7:
+            return (250, 200, 40)
+        a = math.atan2(y - c, x - c)
+        if 9 <= r <= 13 and abs(math.sin(4 * a)) < 0.22:
+            return (250, 170, 30)
+        return (90, 160, 230)
+
+    def cloud(x, y):
+        lobes = ((11, 12, 6), (18, 10, 7), (23, 14, 5), (16, 15, 6))
+        if any((x - cx) ** 2 + (y - cy) ** 2 <= rr * rr for cx, cy, rr in lobes) and y <= 19:
+            return (225, 230, 240)
+        if 21 <= y <= 28 and x % 6 == (y // 2) % 6 and 6 <= x <= 26:
+            return (90, 170, 250)
+        return (70, 85, 110)
+    return cloud if rain else sun
+
+
 def images():
     out = {}
     for bus, variants in BODIES.items():
@@ -80,6 +105,8 @@ def images():
         out[f"Pattern_{k}"] = pattern(k)
     for k in range(3):
         out[f"Plate_{k}"] = plate(k)
+    out["Weather_Day"] = weather(False)
+    out["Weather_Rain"] = weather(True)
     return out
 
 
