@@ -478,7 +478,10 @@ def environment():
                                                               mesh("box", (120, 1, 420), "City_Ground")],
                  children=[obj("Road", comps=[mesh("plane", (10, 0.02, 420), "Road", center=(0, 0.51, 0))])])
              for k, x in enumerate(STREET_X)]
-    blocks = [obj(f"Block_{k}_{j}", pos=(x + 30, 8, z), comps=[mesh("box", (30, 16, 50), "Town_Block")])
+    # The blocks beside the streets are only seen: nothing drives into them.
+    blocks = [obj(f"Block_{k}_{j}", pos=(x + 30, 8, z),
+                  comps=[modelled(mesh("box", (30, 16, 50), "Town_Block"),
+                                  ["building_low", "building_mid", "building_tall"][(k + 2 * j) % 3], center=(0, -8, 0))])
               for k, x in enumerate(STREET_X) for j, z in enumerate((60.0, 200.0))]
     return obj("ENV", id="env", active=False, children=[
         obj("Sun", id="sun", rot=(50, -30, 0), comps=[{"type": "Light", "intensity": 1, "shadows": "Soft"}]),
