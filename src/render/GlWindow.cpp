@@ -25,8 +25,13 @@ GlWindow::GlWindow(const screen::WindowOptions& options)
         throw screen::RenderError(fmt::format("a window of {}x{} pixels cannot be made", options.width, options.height));
     SDL_SetHint(SDL_HINT_VIDEODRIVER, offscreen_ ? "offscreen" : "");
     // The game's own pointer handling reads the mouse; no synthetic touches.
+    // In a browser a touch is the pointer (the left button), as on a phone.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+#else
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw screen::RenderError(sdlError("cannot start SDL's video"));
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gl::kEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
