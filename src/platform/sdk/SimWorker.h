@@ -53,6 +53,8 @@ private:
         std::function<void()> fn;
     };
     void run();
+    // Runs the due jobs in order, the lock released while each runs.
+    void runDueLocked(std::unique_lock<std::mutex>& lock);
     bool jobDueLocked() const;
     // Keeps nextDue_ on the earliest job; called whenever jobs_ changes.
     void noteNextDueLocked();
