@@ -27,3 +27,7 @@ else()
   set(BUSWAY_WEB_THREAD_POOL 0 CACHE STRING "Web build: threads started before main")
   add_compile_definitions(BUSWAY_SDK_JOBS_INLINE)
 endif()
+
+# The interface's font, which the page's data file carries at this same path
+# (the window's code opens it there; src/render declares the same setting).
+set(BUSWAY_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "TrueType font the interface is drawn in")
