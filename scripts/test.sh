@@ -48,3 +48,10 @@ cmake --build --preset web -j "$jobs"
 echo "web build done after $((SECONDS - start)) s"
 ctest --preset web -j "$jobs"
 echo "web stage took $((SECONDS - start)) s"
+# The game's page (the window linked in) in headless Chromium, driven by
+# puppeteer-core from npm at the version its lock file pins.
+echo "== web page =="
+configure web-page
+cmake --build --preset web-page -j "$jobs"
+npm ci --prefix tests/web/browser --no-audit --no-fund
+ctest --preset web-page

@@ -12,7 +12,6 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
 
 const WIDTH = 1280, HEIGHT = 720;
 // Bounds for a loaded machine on software WebGL; a pass never waits them out.
@@ -37,6 +36,13 @@ if (!existsSync(chromium)) {
   process.exit(77);
 }
 mkdirSync(outDir, { recursive: true });
+let puppeteer;
+try {
+  puppeteer = (await import("puppeteer-core")).default;
+} catch {
+  console.error(`browser test failed: puppeteer-core is not installed: run npm ci in ${here}`);
+  process.exit(1);
+}
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
