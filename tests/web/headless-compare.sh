@@ -11,14 +11,15 @@ if [ $# -lt 3 ]; then
   echo "usage: $0 NATIVE_BUSWAY NODE WEB_BUSWAY_JS [ARG...]" >&2
   exit 2
 fi
-native=$1 node=$2 web=$3
-shift 3
-for f in "$native" "$web"; do
+for f in "$1" "$3"; do
   if [ ! -f "$f" ]; then
     echo "headless-compare: $f is missing (the native program comes from the release preset: cmake --build --preset release)" >&2
     exit 1
   fi
 done
+# Both run in a folder of their own, so the programs are named absolutely.
+native=$(realpath "$1") node=$2 web=$(realpath "$3")
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 save=$work/save
