@@ -75,39 +75,32 @@ function serve() {
 const logOf = (page) => page.evaluate(() => (window.busway ? window.busway.log.join("\n") : ""));
 const timesOf = (page) => page.evaluate(() => (window.busway ? { ...window.busway.times } : {}));
 
-// What the page shows, as RGBA rows, read back from a screenshot.
-async function pixels(page) {
+// The runs of rows where column x of what the page shows is a button's blue
+// plate, top first, as [top, end): read from a screenshot, in the page, so
+// only the runs come back.
+async function plateBands(page, x) {
   const png = await page.screenshot({ encoding: "base64" });
-  return page.evaluate(async (data, w, h) => {
+  return page.evaluate(async (data, x, h) => {
     const image = new Image();
     image.src = `data:image/png;base64,${data}`;
     await image.decode();
-    const canvas = new OffscreenCanvas(w, h);
-    const context = canvas.getContext("2d");
-    context.drawImage(image, 0, 0);
-    return Array.from(context.getImageData(0, 0, w, h).data);
-  }, png, WIDTH, HEIGHT);
-}
-
-// A button's blue plate.
-const isPlate = (rgba, x, y) => {
-  const i = (y * WIDTH + x) * 4;
-  return Math.abs(rgba[i] - 33) < 30 && Math.abs(rgba[i + 1] - 115) < 30 && Math.abs(rgba[i + 2] - 204) < 30;
-};
-
-// The runs of rows where column x shows a plate, top first, as [top, end).
-function plateBands(rgba, x) {
-  const bands = [];
-  let top = null;
-  for (let y = 0; y <= HEIGHT; ++y) {
-    const plate = y < HEIGHT && isPlate(rgba, x, y);
-    if (plate && top === null) top = y;
-    else if (!plate && top !== null) {
-      if (y - top > 20) bands.push([top, y]);
-      top = null;
+    const canvas = new OffscreenCanvas(1, h);
+    canvas.getContext("2d").drawImage(image, x, 0, 1, h, 0, 0, 1, h);
+    const column = canvas.getContext("2d").getImageData(0, 0, 1, h).data;
+    const plate = (y) => Math.abs(column[y * 4] - 33) < 30 && Math.abs(column[y * 4 + 1] - 115) < 30 &&
+                         Math.abs(column[y * 4 + 2] - 204) < 30;
+    const bands = [];
+    let top = null;
+    for (let y = 0; y <= h; ++y) {
+      const on = y < h && plate(y);
+      if (on && top === null) top = y;
+      else if (!on && top !== null) {
+        if (y - top > 20) bands.push([top, y]);
+        top = null;
+      }
     }
-  }
-  return bands;
+    return bands;
+  }, png, x, HEIGHT);
 }
 
 // Main-loop passes and the time between them, over a few seconds.
@@ -153,9 +146,10 @@ async function main() {
     while (!/scene 'MainMenu' loaded/.test(await logOf(page))) {
       failIfBroken();
       if (Date.now() > deadline) throw new Failure(`${clicks} clicks on Accept never led to the main menu`);
-      const bands = plateBands(await pixels(page), WIDTH / 2);
+      const bands = await plateBands(page, WIDTH / 2);
       if (bands.length >= 2) {
         const [top, end] = bands[bands.length - 1];
+        await page.evaluate(() => { window.busway.times.accept ??= performance.now(); });
         await page.mouse.click(WIDTH / 2, (top + end) / 2);
         ++clicks;
         // The menu loads a moment after the press; a click the screen missed is tried again.
