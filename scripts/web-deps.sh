@@ -34,16 +34,15 @@ packages=(
 # What a complete cache holds; it records the package versions it was built from.
 stamp=$prefix/.complete
 want_stamp=$(printf '%s\n' "${packages[@]}" "flags -pthread -O2 double")
-libs=(libsqlite3.a libBulletDynamics-float64.a libBulletCollision-float64.a libLinearMath-float64.a libSDL2.a libstb.a libimgui.a)
-complete() {
-  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want_stamp" ] || return 1
-  local lib
-  for lib in "${libs[@]}"; do [ -f "$prefix/lib/$lib" ] || return 1; done
-}
-if complete; then
-  exit 0
+if [ -f "$stamp" ]; then
+  [ "$(cat "$stamp")" = "$want_stamp" ] && exit 0
+  # Built from other versions or flags: built again from the start.
+  rm -rf "$prefix" "$cache/build"
 fi
-rm -f "$stamp"
+# Each library marks itself built (.built-NAME) once all of its files are in
+# place, so an interrupted run picks up where it stopped.
+built() { [ -f "$prefix/.built-$1" ]; }
+mark_built() { touch "$prefix/.built-$1"; }
 
 for tool in emcc emcmake emar apt-get dpkg-source; do
   command -v "$tool" >/dev/null || { echo "web-deps: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
@@ -126,16 +125,17 @@ build_sdl2() {
   # The library's own name, whatever suffix the build gave it.
   [ -f "$prefix/lib/libSDL2.a" ] || cp "$(find "$prefix/lib" -name 'libSDL2*.a' ! -name '*main*' | head -1)" "$prefix/lib/libSDL2.a"
   log "SDL2 built in $(( $(date +%s) - t )) s"
+  mark_built sdl2
 }
 sdl_pid=
-if [ ! -f "$prefix/lib/libSDL2.a" ]; then
+if ! built sdl2; then
   log "SDL2 (log: $build/sdl2.log)"
   build_sdl2 >"$build/sdl2.log" 2>&1 &
   sdl_pid=$!
 fi
 
 # --- SQLite: the amalgamation from the source package ------------------------
-if [ ! -f "$prefix/lib/libsqlite3.a" ]; then
+if ! built sqlite3; then
   log "SQLite"
   t=$(date +%s)
   s=$(dir_of sqlite3)
@@ -146,11 +146,12 @@ if [ ! -f "$prefix/lib/libsqlite3.a" ]; then
   rm -f "$prefix/lib/libsqlite3.a"
   emar rcs "$prefix/lib/libsqlite3.a" "$build/sqlite3/sqlite3.o"
   log "SQLite built in $(( $(date +%s) - t )) s"
+  mark_built sqlite3
 fi
 
 # --- Bullet, double precision ------------------------------------------------
 # Debian's packaging names the double-precision libraries with a -float64 suffix.
-if [ ! -f "$prefix/lib/libBulletDynamics-float64.a" ]; then
+if ! built bullet; then
   log "Bullet"
   t=$(date +%s)
   s=$(dir_of bullet)
@@ -174,6 +175,7 @@ Libs: -L\${prefix}/lib -lBulletDynamics-float64 -lBulletCollision-float64 -lLine
 Cflags: -I\${prefix}/include/bullet -DBT_USE_DOUBLE_PRECISION
 EOF
   log "Bullet built in $(( $(date +%s) - t )) s"
+  mark_built bullet
 fi
 
 # --- header-only libraries from the Debian -dev packages ------------------------
@@ -183,7 +185,7 @@ for h in nlohmann fmt CLI stb tiny_gltf.h; do
 done
 
 # stb's implementations, as Debian's libstb builds them.
-if [ ! -f "$prefix/lib/libstb.a" ]; then
+if ! built stb; then
   log "stb"
   mkdir -p "$build/stb"
   cat >"$build/stb/stb.c" <<'EOF'
@@ -206,6 +208,7 @@ Version: 0.0
 Libs: -L\${prefix}/lib -lstb
 Cflags: -I\${prefix}/include/stb
 EOF
+  mark_built stb
 fi
 
 # ImGui's SDL back end needs SDL's headers.
@@ -219,7 +222,7 @@ if [ -n "$sdl_pid" ]; then
 fi
 
 # --- Dear ImGui: the core, the SDL2 and OpenGL 3 (ES 3 on the web) back ends ----
-if [ ! -f "$prefix/lib/libimgui.a" ]; then
+if ! built imgui; then
   log "ImGui"
   t=$(date +%s)
   s=$(dir_of imgui)
@@ -248,6 +251,7 @@ Libs: -L\${prefix}/lib -limgui
 Cflags: -I\${prefix}/include/imgui
 EOF
   log "ImGui built in $(( $(date +%s) - t )) s"
+  mark_built imgui
 fi
 
 echo "$want_stamp" >"$stamp"
