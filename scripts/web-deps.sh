@@ -34,26 +34,47 @@ packages=(
 # What a complete cache holds; it records the package versions it was built from.
 stamp=$prefix/.complete
 want_stamp=$(printf '%s\n' "${packages[@]}" "flags -pthread -O2 double")
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want_stamp" ]; then
-  exit 0
+if [ -f "$stamp" ]; then
+  [ "$(cat "$stamp")" = "$want_stamp" ] && exit 0
+  # Built from other versions or flags: built again from the start.
+  rm -rf "$prefix" "$cache/build"
 fi
+# Each library marks itself built (.built-NAME) once all of its files are in
+# place, so an interrupted run picks up where it stopped.
+built() { [ -f "$prefix/.built-$1" ]; }
+mark_built() { touch "$prefix/.built-$1"; }
 
 for tool in emcc emcmake emar apt-get dpkg-source; do
   command -v "$tool" >/dev/null || { echo "web-deps: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 
 log() { echo "web-deps: $*"; }
+# logged NAME COMMAND...: runs the command with its output in $build/NAME.log,
+# which is shown when it fails.
+logged() {
+  local name=$1
+  shift
+  if ! "$@" >>"$build/$name.log" 2>&1; then
+    echo "web-deps: $* failed; the end of $build/$name.log:" >&2
+    tail -30 "$build/$name.log" >&2
+    exit 1
+  fi
+}
 t0=$(date +%s)
 
 # --- fetch and check ------------------------------------------------------
 apt_dir=$cache/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+# The archive the machine installs from; BUSWAY_DEBIAN_MIRROR and
+# BUSWAY_DEBIAN_SECURITY_MIRROR name another (a snapshot of it, say).
+mirror=${BUSWAY_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+security=${BUSWAY_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
 {
   for suite in bookworm bookworm-updates; do
-    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite main"
+    echo "deb-src [signed-by=$keyring] $mirror $suite main"
   done
-  echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main"
+  echo "deb-src [signed-by=$keyring] $security bookworm-security main"
 } >"$apt_dir/sources.list"
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root)
@@ -70,7 +91,10 @@ done
 if [ ${#need_fetch[@]} -gt 0 ]; then
   log "fetching ${need_fetch[*]}"
   apt-get -qq "${apt_opts[@]}" update
-  (cd "$src" && apt-get -qq "${apt_opts[@]}" --only-source source "${need_fetch[@]}" >/dev/null)
+  if ! (cd "$src" && apt-get -qq "${apt_opts[@]}" --only-source source "${need_fetch[@]}" >/dev/null); then
+    echo "web-deps: could not fetch ${need_fetch[*]} from $mirror; if the archive no longer has these versions, point BUSWAY_DEBIAN_MIRROR at a snapshot that does" >&2
+    exit 1
+  fi
 fi
 for entry in "${packages[@]}"; do
   read -r name version digest <<<"$entry"
@@ -88,29 +112,55 @@ build=$cache/build
 mkdir -p "$build"
 flags="-pthread -O2"
 
+# --- SDL2, whose configure step is the longest: it runs beside the others ----
+build_sdl2() {
+  local t
+  t=$(date +%s)
+  s=$(dir_of libsdl2)
+  emcmake cmake -S "$s" -B "$build/sdl2" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=ON >/dev/null
+  cmake --build "$build/sdl2" -j "$jobs" >/dev/null
+  cmake --install "$build/sdl2" >/dev/null
+  # The library's own name, whatever suffix the build gave it.
+  [ -f "$prefix/lib/libSDL2.a" ] || cp "$(find "$prefix/lib" -name 'libSDL2*.a' ! -name '*main*' | head -1)" "$prefix/lib/libSDL2.a"
+  log "SDL2 built in $(( $(date +%s) - t )) s"
+  mark_built sdl2
+}
+sdl_pid=
+if ! built sdl2; then
+  log "SDL2 (log: $build/sdl2.log)"
+  build_sdl2 >"$build/sdl2.log" 2>&1 &
+  sdl_pid=$!
+fi
+
 # --- SQLite: the amalgamation from the source package ------------------------
-if [ ! -f "$prefix/lib/libsqlite3.a" ]; then
+if ! built sqlite3; then
   log "SQLite"
+  t=$(date +%s)
   s=$(dir_of sqlite3)
   rm -rf "$build/sqlite3" && mkdir -p "$build/sqlite3"
-  (cd "$build/sqlite3" && "$s/configure" --disable-tcl >/dev/null && make -s sqlite3.c sqlite3.h >/dev/null)
+  (cd "$build/sqlite3" && logged sqlite3 "$s/configure" --disable-tcl && logged sqlite3 make -s sqlite3.c sqlite3.h)
   emcc $flags -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=1 -c "$build/sqlite3/sqlite3.c" -o "$build/sqlite3/sqlite3.o"
   cp "$build/sqlite3/sqlite3.h" "$build/sqlite3/sqlite3ext.h" "$prefix/include/" 2>/dev/null || cp "$build/sqlite3/sqlite3.h" "$prefix/include/"
   rm -f "$prefix/lib/libsqlite3.a"
   emar rcs "$prefix/lib/libsqlite3.a" "$build/sqlite3/sqlite3.o"
+  log "SQLite built in $(( $(date +%s) - t )) s"
+  mark_built sqlite3
 fi
 
 # --- Bullet, double precision ------------------------------------------------
 # Debian's packaging names the double-precision libraries with a -float64 suffix.
-if [ ! -f "$prefix/lib/libBulletDynamics-float64.a" ]; then
+if ! built bullet; then
   log "Bullet"
+  t=$(date +%s)
   s=$(dir_of bullet)
-  emcmake cmake -S "$s" -B "$build/bullet" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
+  logged bullet emcmake cmake -S "$s" -B "$build/bullet" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DUSE_DOUBLE_PRECISION=ON -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET3=OFF \
     -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF \
-    -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON >/dev/null
-  cmake --build "$build/bullet" -j "$jobs" --target LinearMath-float64 BulletCollision-float64 BulletDynamics-float64 >/dev/null
+    -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON
+  logged bullet cmake --build "$build/bullet" -j "$jobs" --target LinearMath-float64 BulletCollision-float64 BulletDynamics-float64
   for lib in LinearMath-float64 BulletCollision-float64 BulletDynamics-float64; do
     cp "$(find "$build/bullet" -name "lib$lib.a" | head -1)" "$prefix/lib/"
   done
@@ -124,19 +174,8 @@ Version: 3.24
 Libs: -L\${prefix}/lib -lBulletDynamics-float64 -lBulletCollision-float64 -lLinearMath-float64
 Cflags: -I\${prefix}/include/bullet -DBT_USE_DOUBLE_PRECISION
 EOF
-fi
-
-# --- SDL2 ----------------------------------------------------------------------
-if [ ! -f "$prefix/lib/libSDL2.a" ]; then
-  log "SDL2"
-  s=$(dir_of libsdl2)
-  emcmake cmake -S "$s" -B "$build/sdl2" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=ON >/dev/null
-  cmake --build "$build/sdl2" -j "$jobs" >/dev/null
-  cmake --install "$build/sdl2" >/dev/null
-  # The library's own name, whatever suffix the build gave it.
-  [ -f "$prefix/lib/libSDL2.a" ] || cp "$(find "$prefix/lib" -name 'libSDL2*.a' ! -name '*main*' | head -1)" "$prefix/lib/libSDL2.a"
+  log "Bullet built in $(( $(date +%s) - t )) s"
+  mark_built bullet
 fi
 
 # --- header-only libraries from the Debian -dev packages ------------------------
@@ -146,7 +185,7 @@ for h in nlohmann fmt CLI stb tiny_gltf.h; do
 done
 
 # stb's implementations, as Debian's libstb builds them.
-if [ ! -f "$prefix/lib/libstb.a" ]; then
+if ! built stb; then
   log "stb"
   mkdir -p "$build/stb"
   cat >"$build/stb/stb.c" <<'EOF'
@@ -169,11 +208,23 @@ Version: 0.0
 Libs: -L\${prefix}/lib -lstb
 Cflags: -I\${prefix}/include/stb
 EOF
+  mark_built stb
+fi
+
+# ImGui's SDL back end needs SDL's headers.
+if [ -n "$sdl_pid" ]; then
+  if ! wait "$sdl_pid"; then
+    echo "web-deps: building SDL2 failed; the end of its log:" >&2
+    tail -40 "$build/sdl2.log" >&2
+    exit 1
+  fi
+  grep '^web-deps:' "$build/sdl2.log" || true
 fi
 
 # --- Dear ImGui: the core, the SDL2 and OpenGL 3 (ES 3 on the web) back ends ----
-if [ ! -f "$prefix/lib/libimgui.a" ]; then
+if ! built imgui; then
   log "ImGui"
+  t=$(date +%s)
   s=$(dir_of imgui)
   mkdir -p "$build/imgui" "$prefix/include/imgui/backends"
   objs=()
@@ -199,6 +250,8 @@ Requires: stb
 Libs: -L\${prefix}/lib -limgui
 Cflags: -I\${prefix}/include/imgui
 EOF
+  log "ImGui built in $(( $(date +%s) - t )) s"
+  mark_built imgui
 fi
 
 echo "$want_stamp" >"$stamp"

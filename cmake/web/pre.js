@@ -1,9 +1,10 @@
 // Runs before the program's main: its file system.
 //
 // Under node, the host's folders appear at their own paths (NODEFS), the
-// working folder is the host's, and /proc/self/exe names this script, so the
-// program finds the content beside itself and opens the save folder it is
-// given just as the native program does. In a browser, the content is the
+// working folder, environment and /proc/meminfo are the host's, and
+// /proc/self/exe names this script, so the program finds the content beside
+// itself and opens the save folder it is given just as the native program
+// does. In a browser, the content is the
 // preloaded data file's /busway/content and the program is /busway/busway.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
@@ -35,6 +36,12 @@ Module['preRun'].push(function () {
     });
     FS.chdir(process.cwd());
     program = hostPath.resolve(thisProgram);
+    // The host's environment (HOME, XDG_DATA_HOME, DISPLAY) and memory, as
+    // the native program would see them.
+    if (typeof ENV !== 'undefined') {
+      Object.keys(process.env).forEach(function (name) { ENV[name] = process.env[name]; });
+    }
+    try { FS.writeFile('/proc/meminfo', hostFs.readFileSync('/proc/meminfo')); } catch (e) { /* not Linux */ }
   }
   FS.symlink(program, '/proc/self/exe');
 });
