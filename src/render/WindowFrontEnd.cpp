@@ -514,7 +514,12 @@ void WindowFrontEnd::playThen(long long maxFrames, std::function<void()> ended)
         [](void* self) {
             auto& front = *static_cast<WindowFrontEnd*>(self);
             if (front.play_->paced && WallTime::now() < front.play_->wake) return;
-            if (front.playPass()) return;
+            try {
+                if (front.playPass()) return;
+            } catch (const std::exception& e) {
+                // Nothing above the page's frame to catch it: the play ends here, its saves kept.
+                log().errorf("busway: {}", e.what());
+            }
             emscripten_cancel_main_loop();
             front.playing_ = false;
             const std::function<void()> ended = std::move(front.play_->ended);
