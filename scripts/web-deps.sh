@@ -33,7 +33,7 @@ packages=(
 )
 # What a complete cache holds; it records the package versions it was built from.
 stamp=$prefix/.complete
-want_stamp=$(printf '%s\n' "${packages[@]}" "flags -pthread -O2 double")
+want_stamp=$(printf '%s\n' "${packages[@]}" "flags -pthread -O2 prefix-map double")
 if [ -f "$stamp" ]; then
   [ "$(cat "$stamp")" = "$want_stamp" ] && exit 0
   # Built from other versions or flags: built again from the start.
@@ -110,7 +110,9 @@ dir_of() { local d; d=$(find "$src" -maxdepth 1 -type d -name "$1-*" | sort | ta
 mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
 build=$cache/build
 mkdir -p "$build"
-flags="-pthread -O2"
+# The cache's own path is left out of what is built (assertions name their
+# files), so every cache holds the same bytes.
+flags="-pthread -O2 -ffile-prefix-map=$cache=/web-deps"
 
 # --- SDL2, whose configure step is the longest: it runs beside the others ----
 build_sdl2() {
