@@ -169,6 +169,7 @@ const char* const kShadowFragmentShader = R"(
 void main() {}
 )";
 
+// Each shader's source without its version line, which this adds.
 unsigned compile(GLenum kind, const char* source)
 {
     const unsigned shader = glCreateShader(kind);
@@ -311,6 +312,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    // Unsigned ints: the type WebGL takes for a 24-bit depth texture, and GL too.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     // Linear filtering on a comparison texture: each lookup is a filtered 2x2 test.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
