@@ -31,14 +31,19 @@ packages=(
   "sqlite3 3.40.1-2+deb12u2 ee3459ae9d00939741c7708fc1b8ce1bde12d8c3fb1dfa005bbbc8651d884e23"
   "imgui 1.86+ds-1 a8023a69501688316566ecd615fe98ecc53b11d305205a6636593f7066bdb7c3"
 )
-# What a complete cache holds; it records the package versions it was built from.
+# What the cache is built from (the packages and flags), and what a complete
+# cache holds: the libraries below, each marked once built.
+inputs=$(printf '%s\n' "${packages[@]}" "flags -pthread -O2 prefix-map double")
+libraries="sqlite3 bullet sdl2 stb tinygltf imgui"
 stamp=$prefix/.complete
-want_stamp=$(printf '%s\n' "${packages[@]}" "flags -pthread -O2 prefix-map double")
-if [ -f "$stamp" ]; then
-  [ "$(cat "$stamp")" = "$want_stamp" ] && exit 0
+[ -f "$stamp" ] && [ "$(cat "$stamp")" = "$inputs"$'\n'"$libraries" ] && exit 0
+if [ -f "$prefix/.inputs" ] && [ "$(cat "$prefix/.inputs")" != "$inputs" ]; then
   # Built from other versions or flags: built again from the start.
   rm -rf "$prefix" "$cache/build"
 fi
+rm -f "$stamp"
+mkdir -p "$prefix"
+echo "$inputs" >"$prefix/.inputs"
 # Each library marks itself built (.built-NAME) once all of its files are in
 # place, so an interrupted run picks up where it stopped.
 built() { [ -f "$prefix/.built-$1" ]; }
@@ -213,6 +218,17 @@ EOF
   mark_built stb
 fi
 
+# tinygltf's implementation, which Debian ships as a library of its own; its
+# images are read with stb's.
+if ! built tinygltf; then
+  log "tinygltf"
+  mkdir -p "$build/tinygltf"
+  printf '#define TINYGLTF_IMPLEMENTATION\n#include <tiny_gltf.h>\n' >"$build/tinygltf/tinygltf.cpp"
+  em++ $flags -std=c++17 -I"$prefix/include" -I"$prefix/include/stb" -c "$build/tinygltf/tinygltf.cpp" -o "$build/tinygltf/tinygltf.o"
+  emar rcs "$prefix/lib/libtinygltf.a" "$build/tinygltf/tinygltf.o"
+  mark_built tinygltf
+fi
+
 # ImGui's SDL back end needs SDL's headers.
 if [ -n "$sdl_pid" ]; then
   if ! wait "$sdl_pid"; then
@@ -256,5 +272,8 @@ EOF
   mark_built imgui
 fi
 
-echo "$want_stamp" >"$stamp"
+for lib in $libraries; do
+  built "$lib" || { echo "web-deps: $lib was not built" >&2; exit 1; }
+done
+echo "$inputs"$'\n'"$libraries" >"$stamp"
 log "built in $(( $(date +%s) - t0 )) s into $prefix"
