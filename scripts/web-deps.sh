@@ -5,7 +5,8 @@
 # amalgamation) and Dear ImGui, every object with -pthread. The header-only
 # libraries (nlohmann-json, fmt, CLI11, stb, tinygltf) come from the Debian
 # -dev packages in /usr/include and are linked into the cache's include
-# folder one by one, so /usr/include itself never shadows emscripten's libc.
+# folder one by one, so /usr/include itself never shadows emscripten's libc;
+# stb's and tinygltf's implementations are compiled from those headers.
 #
 #   scripts/web-deps.sh [cache-dir]
 #
