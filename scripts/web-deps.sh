@@ -76,11 +76,14 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 # BUSWAY_DEBIAN_SECURITY_MIRROR name another (a snapshot of it, say).
 mirror=${BUSWAY_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 security=${BUSWAY_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
+options="signed-by=$keyring"
+# A snapshot's release files are past their validity date by design.
+[ -z "${BUSWAY_DEBIAN_MIRROR:-}${BUSWAY_DEBIAN_SECURITY_MIRROR:-}" ] || options+=" check-valid-until=no"
 {
   for suite in bookworm bookworm-updates; do
-    echo "deb-src [signed-by=$keyring] $mirror $suite main"
+    echo "deb-src [$options] $mirror $suite main"
   done
-  echo "deb-src [signed-by=$keyring] $security bookworm-security main"
+  echo "deb-src [$options] $security bookworm-security main"
 } >"$apt_dir/sources.list"
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root)
