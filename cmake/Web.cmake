@@ -31,3 +31,7 @@ endif()
 # The interface's font, which the page's data file carries at this same path
 # (the window's code opens it there; src/render declares the same setting).
 set(BUSWAY_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "TrueType font the interface is drawn in")
+
+# SDL2 as scripts/web-deps.sh built it, not emscripten's port of it (which
+# its sysroot also names, and which downloads its sources).
+set(SDL2_DIR ${BUSWAY_WEB_PREFIX}/lib/cmake/SDL2 CACHE PATH "SDL2's CMake package" FORCE)

@@ -5,7 +5,8 @@
 # amalgamation) and Dear ImGui, every object with -pthread. The header-only
 # libraries (nlohmann-json, fmt, CLI11, stb, tinygltf) come from the Debian
 # -dev packages in /usr/include and are linked into the cache's include
-# folder one by one, so /usr/include itself never shadows emscripten's libc.
+# folder one by one, so /usr/include itself never shadows emscripten's libc;
+# stb's and tinygltf's implementations are compiled from those headers.
 #
 #   scripts/web-deps.sh [cache-dir]
 #
@@ -31,14 +32,19 @@ packages=(
   "sqlite3 3.40.1-2+deb12u2 ee3459ae9d00939741c7708fc1b8ce1bde12d8c3fb1dfa005bbbc8651d884e23"
   "imgui 1.86+ds-1 a8023a69501688316566ecd615fe98ecc53b11d305205a6636593f7066bdb7c3"
 )
-# What a complete cache holds; it records the package versions it was built from.
+# What the cache is built from (the packages and flags), and what a complete
+# cache holds: the libraries below, each marked once built.
+inputs=$(printf '%s\n' "${packages[@]}" "flags -pthread -O2 prefix-map double")
+libraries="sqlite3 bullet sdl2 stb tinygltf imgui"
 stamp=$prefix/.complete
-want_stamp=$(printf '%s\n' "${packages[@]}" "flags -pthread -O2 prefix-map double")
-if [ -f "$stamp" ]; then
-  [ "$(cat "$stamp")" = "$want_stamp" ] && exit 0
+[ -f "$stamp" ] && [ "$(cat "$stamp")" = "$inputs"$'\n'"$libraries" ] && exit 0
+if [ -f "$prefix/.inputs" ] && [ "$(cat "$prefix/.inputs")" != "$inputs" ]; then
   # Built from other versions or flags: built again from the start.
   rm -rf "$prefix" "$cache/build"
 fi
+rm -f "$stamp"
+mkdir -p "$prefix"
+echo "$inputs" >"$prefix/.inputs"
 # Each library marks itself built (.built-NAME) once all of its files are in
 # place, so an interrupted run picks up where it stopped.
 built() { [ -f "$prefix/.built-$1" ]; }
@@ -70,11 +76,14 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 # BUSWAY_DEBIAN_SECURITY_MIRROR name another (a snapshot of it, say).
 mirror=${BUSWAY_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 security=${BUSWAY_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
+options="signed-by=$keyring"
+# A snapshot's release files are past their validity date by design.
+[ -z "${BUSWAY_DEBIAN_MIRROR:-}${BUSWAY_DEBIAN_SECURITY_MIRROR:-}" ] || options+=" check-valid-until=no"
 {
   for suite in bookworm bookworm-updates; do
-    echo "deb-src [signed-by=$keyring] $mirror $suite main"
+    echo "deb-src [$options] $mirror $suite main"
   done
-  echo "deb-src [signed-by=$keyring] $security bookworm-security main"
+  echo "deb-src [$options] $security bookworm-security main"
 } >"$apt_dir/sources.list"
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root)
@@ -213,6 +222,17 @@ EOF
   mark_built stb
 fi
 
+# tinygltf's implementation, which Debian ships as a library of its own; its
+# images are read with stb's.
+if ! built tinygltf; then
+  log "tinygltf"
+  mkdir -p "$build/tinygltf"
+  printf '#define TINYGLTF_IMPLEMENTATION\n#include <tiny_gltf.h>\n' >"$build/tinygltf/tinygltf.cpp"
+  em++ $flags -std=c++17 -I"$prefix/include" -I"$prefix/include/stb" -c "$build/tinygltf/tinygltf.cpp" -o "$build/tinygltf/tinygltf.o"
+  emar rcs "$prefix/lib/libtinygltf.a" "$build/tinygltf/tinygltf.o"
+  mark_built tinygltf
+fi
+
 # ImGui's SDL back end needs SDL's headers.
 if [ -n "$sdl_pid" ]; then
   if ! wait "$sdl_pid"; then
@@ -256,5 +276,8 @@ EOF
   mark_built imgui
 fi
 
-echo "$want_stamp" >"$stamp"
+for lib in $libraries; do
+  built "$lib" || { echo "web-deps: $lib was not built" >&2; exit 1; }
+done
+echo "$inputs"$'\n'"$libraries" >"$stamp"
 log "built in $(( $(date +%s) - t0 )) s into $prefix"
