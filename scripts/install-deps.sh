@@ -14,6 +14,8 @@ packages=(
   xvfb xdotool imagemagick   # the real-window tests (tests/window)
   clang clang-14 libclang-rt-14-dev   # the fuzz targets (scripts/fuzz.sh)
   dpkg-dev file desktop-file-utils lintian strace   # the Debian package: its dependencies, desktop entry, Debian's checks, the files it opens
+  emscripten nodejs debian-archive-keyring   # the web build (scripts/web-deps.sh fetches its libraries' sources)
+  chromium   # the web page's browser test (tests/web/browser, with puppeteer-core from npm)
 )
 missing=()
 for p in "${packages[@]}"; do

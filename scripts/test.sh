@@ -36,3 +36,22 @@ echo "== fuzz =="
 bash scripts/fuzz.sh 20
 echo "== soak =="
 bash scripts/soak.sh 30
+# The WebAssembly build: its libraries from Debian's sources (cached in
+# build/web-deps), the program, and its headless runs under node compared
+# with the release build's.
+echo "== web =="
+start=$SECONDS
+bash scripts/web-deps.sh
+echo "web libraries ready after $((SECONDS - start)) s"
+configure web
+cmake --build --preset web -j "$jobs"
+echo "web build done after $((SECONDS - start)) s"
+ctest --preset web -j "$jobs"
+echo "web stage took $((SECONDS - start)) s"
+# The game's page (the window linked in) in headless Chromium, driven by
+# puppeteer-core from npm at the version its lock file pins.
+echo "== web page =="
+configure web-page
+cmake --build --preset web-page -j "$jobs"
+npm ci --prefix tests/web/browser --no-audit --no-fund
+ctest --preset web-page

@@ -3,6 +3,7 @@
 #include "app/App.h"
 
 #include "app/FrontEnd.h"
+#include "app/BrowserSaves.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
 #include "platform/audio/Mixer.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -88,6 +90,42 @@ std::string unusableOutputFolder(const std::filesystem::path& file)
     return {};
 }
 
+// Everything a run holds until it ends. In a browser a person's play goes on
+// after runGame has returned, so the run lives on the heap with the play.
+struct GameRun {
+    GameRun(std::ostream& err, LogLevel minLevel) : capture(err, minLevel) {}
+    LogCapture capture;
+    std::optional<Scenario> scenario;
+    std::optional<FreshSaveDir> freshSave;
+    std::optional<GameSession> session;
+    std::optional<sound::WavWriter> audioOut;
+};
+
+// The end of a run: the screenshot asked for, the sound file closed, the
+// saves made durable; the run's exit code.
+int finishRun(GameRun& run, const AppOptions& options, int code, std::ostream& err)
+{
+    if (options.screenshot && code == kExitOk) {
+        try {
+            run.session->frontEnd()->screenshot(*options.screenshot);
+        } catch (const std::exception& e) {
+            err << fmt::format("busway: --screenshot: {}\n", e.what());
+            code = kExitFailed;
+        }
+    }
+    if (run.audioOut) {
+        try {
+            run.audioOut->close();
+        } catch (const sound::AudioError& e) {
+            err << fmt::format("busway: --audio-out: {}\n", e.what());
+            if (code == kExitOk) code = kExitFailed;
+        }
+    }
+    run.session.reset();  // ends the scene and makes the saves durable
+    writeBackSaves();
+    return code;
+}
+
 void runFrames(GameSession& session, long long frames)
 {
     for (long long i = 0; i < frames && !session.quitRequested(); ++i) session.step();
@@ -97,9 +135,8 @@ void runFrames(GameSession& session, long long frames)
 
 int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
 {
-    LogCapture capture(err, options.logLevel);
-
-    std::optional<Scenario> scenario;
+    const auto run = std::make_shared<GameRun>(err, options.logLevel);
+    std::optional<Scenario>& scenario = run->scenario;
     if (options.script) {
         // A scenario of a day's play is some kilobytes.
         constexpr std::size_t kMaxScriptBytes = 16u << 20;
@@ -126,13 +163,14 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
         }
     }
 
-    std::optional<FreshSaveDir> freshSave;
-    std::optional<GameSession> session;
+    std::optional<FreshSaveDir>& freshSave = run->freshSave;
+    std::optional<GameSession>& session = run->session;
     try {
-        AppOptions run = options;
-        if (options.freshSave) run.saveDir = freshSave.emplace().path();
-        run.openLinks = !options.headless && screen::displayAvailable();
-        session.emplace(run);
+        AppOptions sessionOptions = options;
+        if (options.freshSave) sessionOptions.saveDir = freshSave.emplace().path();
+        sessionOptions.openLinks = !options.headless && screen::displayAvailable();
+        session.emplace(sessionOptions);
+        if (!options.headless) keepSavesInBrowser(*session, sessionOptions.saveDir);
         // Every scene the game may go to is there and readable now, not only when the player reaches it.
         for (const std::string& name : session->scenes().buildScenes()) readFileText(session->scenes().scenePath(name));
     } catch (const SaveDirError& e) {
@@ -145,7 +183,7 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
 
     // Sound: the machine's device beside a window, the loopback device's mix into
     // a file for --audio-out, and nothing otherwise.
-    std::optional<sound::WavWriter> audioOut;
+    std::optional<sound::WavWriter>& audioOut = run->audioOut;
     sound::Mixer* mixer = sound::mixerOf(session->world());
     if (options.audioOut && mixer != nullptr) {
         try {
@@ -182,28 +220,15 @@ int runGame(const AppOptions& options, std::ostream& out, std::ostream& err)
             out << fmt::format("scenario passed: {} steps, {} frames\n", scenario->steps().size(), session->frames());
     } else if (!options.headless) {
         // Without a display nobody can close the window: the frame cap holds.
-        session->frontEnd()->play(options.framesGiven || !screen::displayAvailable() ? options.frames : 0);
+        // In a browser the play ends after this returns, and the run with it.
+        const auto ended = std::make_shared<std::optional<int>>();
+        session->frontEnd()->playThen(options.framesGiven || !screen::displayAvailable() ? options.frames : 0,
+                                      [run, options, &err, ended] { *ended = finishRun(*run, options, kExitOk, err); });
+        return ended->value_or(kExitOk);
     } else {
         runFrames(*session, options.frames);
     }
-    if (options.screenshot && code == kExitOk) {
-        try {
-            session->frontEnd()->screenshot(*options.screenshot);
-        } catch (const std::exception& e) {
-            err << fmt::format("busway: --screenshot: {}\n", e.what());
-            code = kExitFailed;
-        }
-    }
-    if (audioOut) {
-        try {
-            audioOut->close();
-        } catch (const sound::AudioError& e) {
-            err << fmt::format("busway: --audio-out: {}\n", e.what());
-            if (code == kExitOk) code = kExitFailed;
-        }
-    }
-    session.reset();  // ends the scene and makes the saves durable
-    return code;
+    return finishRun(*run, options, code, err);
 }
 
 int runBusway(const std::vector<std::string>& args, const LaunchDefaults& defaults, std::ostream& out,

@@ -11,6 +11,7 @@
 #include "screen/Display.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,14 @@ public:
     // A person plays until the window closes, the game quits or maxFrames
     // have run (0: no limit).
     virtual void play(long long maxFrames) = 0;
+    // play, then ended. In a browser the page's animation frames drive the
+    // play after the caller has returned, so everything the play uses must
+    // outlive the call; ended runs once the play is over.
+    virtual void playThen(long long maxFrames, std::function<void()> ended)
+    {
+        play(maxFrames);
+        ended();
+    }
     // Draws the current state and writes it as a PNG; throws std::runtime_error naming the file.
     virtual void screenshot(const std::filesystem::path& file) = 0;
     // Draws the current state and reads it back.

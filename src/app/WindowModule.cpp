@@ -1,10 +1,13 @@
 // Finding the window module beside the program or in the installed library
-// folder, and loading it with dlopen.
+// folder, and loading it with dlopen. The web build loads no modules: its
+// window is linked into the program, or it has none.
 #include "app/WindowModule.h"
 
 #include <fmt/format.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <string>
 #include <system_error>
@@ -22,6 +25,7 @@ namespace bw {
 
 namespace fs = std::filesystem;
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // The loader's last error, with the file in front when it does not name it.
@@ -33,6 +37,7 @@ std::string loaderError(const fs::path& file)
 }
 
 }  // namespace
+#endif
 
 std::vector<fs::path> windowModulePlaces(const fs::path& executable)
 {
@@ -41,6 +46,16 @@ std::vector<fs::path> windowModulePlaces(const fs::path& executable)
     return {(dir / BUSWAY_INSTALLED_WINDOW_MODULE).lexically_normal(), dir / BUSWAY_WINDOW_MODULE};
 }
 
+#ifdef __EMSCRIPTEN__
+FrontEndFactory loadWindowModule(const std::vector<fs::path>&)
+{
+#ifdef BUSWAY_WINDOW_LINKED
+    return busway_window_factory();
+#else
+    throw screen::RenderError("this web build has no window: it runs headless only (--headless)");
+#endif
+}
+#else
 FrontEndFactory loadWindowModule(const std::vector<fs::path>& places)
 {
     if (places.empty())
@@ -66,5 +81,6 @@ FrontEndFactory loadWindowModule(const std::vector<fs::path>& places)
     }
     throw screen::RenderError("cannot load the window module: " + missing);
 }
+#endif
 
 }  // namespace bw

@@ -1,6 +1,7 @@
 // Setting up Dear ImGui and GL, drawing each frame's layers, and writing
 // screenshots as PNG.
 #include "render/FrameRenderer.h"
+#include "render/Gl.h"
 
 #include "render/DrivingHud.h"
 #include "render/SceneRenderer.h"
@@ -14,7 +15,6 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <imgui.h>
 
@@ -78,7 +78,7 @@ FrameRenderer::FrameRenderer(GlWindow& window) : window_(window)
     ImFont* font = io.Fonts->AddFontFromFileTTF(interfaceFontFile(), kAtlasFontSize);
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.glContext());
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(gl::kVersionLine);
     try {
         textures_ = std::make_unique<TextureCache>();
         scene_ = std::make_unique<SceneRenderer>(*textures_);

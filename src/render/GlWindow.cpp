@@ -1,8 +1,8 @@
 // Opening the SDL window and its GL context, onscreen or offscreen.
 #include "render/GlWindow.h"
+#include "render/Gl.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -25,13 +25,18 @@ GlWindow::GlWindow(const screen::WindowOptions& options)
         throw screen::RenderError(fmt::format("a window of {}x{} pixels cannot be made", options.width, options.height));
     SDL_SetHint(SDL_HINT_VIDEODRIVER, offscreen_ ? "offscreen" : "");
     // The game's own pointer handling reads the mouse; no synthetic touches.
+    // In a browser a touch is the pointer (the left button), as on a phone.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+#else
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw screen::RenderError(sdlError("cannot start SDL's video"));
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gl::kEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl::kMajorVersion);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl::kMinorVersion);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, offscreen_ ? 0 : 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -48,7 +53,7 @@ GlWindow::GlWindow(const screen::WindowOptions& options)
     }
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
-        const std::string why = sdlError("cannot make an OpenGL 3.3 core context");
+        const std::string why = sdlError(fmt::format("cannot make {}", gl::kContextName).c_str());
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw screen::RenderError(why);

@@ -1,7 +1,8 @@
 // Shaders, buffers and the shadow pass that draw a SceneView.
 #include "render/SceneRenderer.h"
 
-#include <epoxy/gl.h>
+#include "render/Gl.h"
+
 #include <fmt/format.h>
 
 #include <chrono>
@@ -18,7 +19,7 @@ namespace {
 constexpr int kShadowMapSize = 1024;
 constexpr double kShadowRadius = 70;  // metres of the camera's view that get shadows
 
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -123,7 +124,7 @@ void main() {
 }
 )";
 
-const char* const kShadowVertexShader = R"(#version 330 core
+const char* const kShadowVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
@@ -137,7 +138,7 @@ void main() {
 
 // The sky behind everything: the sky colour overhead, paler towards the
 // horizon (where it meets the fog), darker below it.
-const char* const kSkyVertexShader = R"(#version 330 core
+const char* const kSkyVertexShader = R"(
 out vec2 vScreen;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
@@ -146,7 +147,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragmentShader = R"(#version 330 core
+const char* const kSkyFragmentShader = R"(
 in vec2 vScreen;
 uniform vec3 uForward;
 uniform vec3 uRight;
@@ -164,14 +165,16 @@ void main() {
 }
 )";
 
-const char* const kShadowFragmentShader = R"(#version 330 core
+const char* const kShadowFragmentShader = R"(
 void main() {}
 )";
 
+// Each shader's source without its version line, which this adds.
 unsigned compile(GLenum kind, const char* source)
 {
     const unsigned shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {gl::kVersionLine, "\n", gl::kPrecisions, source};
+    glShaderSource(shader, 4, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -309,7 +312,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // Unsigned ints: the type WebGL takes for a 24-bit depth texture, and GL too.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     // Linear filtering on a comparison texture: each lookup is a filtered 2x2 test.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -320,8 +324,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
+    gl::drawNoColour();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -397,7 +400,7 @@ Mat4 SceneRenderer::fitShadowBox(const SceneView& view)
 unsigned SceneRenderer::programFor(int bits)
 {
     if (const auto it = programs_.find(bits); it != programs_.end()) return it->second;
-    std::string source = "#version 330 core\n";
+    std::string source;
     const std::pair<int, const char*> features[] = {{kShadowsBit, "SHADOWS"}, {kPointsBit, "POINTS"}, {kFogBit, "FOG"},
                                                     {kSpecularBit, "SPECULAR"}};
     for (const auto& [bit, name] : features)

@@ -1,9 +1,9 @@
 // Decoding texture files and uploading them to GL once each.
 #include "render/TextureCache.h"
+#include "render/Gl.h"
 
 #include "platform/runtime/Log.h"
 
-#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include <algorithm>

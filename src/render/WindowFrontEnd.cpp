@@ -16,6 +16,10 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cmath>
 #include <set>
@@ -34,6 +38,12 @@ constexpr double kClickSlop = 8;
 // At most this many game frames catch up after a slow drawn frame; past
 // that the game runs slower than real time rather than spiralling.
 constexpr long long kMaxCatchUp = 4;
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
 
 std::string pixels(double v)
 {
@@ -79,6 +89,20 @@ void PlayRecorder::finish(std::uint64_t frame)
     waitUntil(frame);
     out_.flush();
 }
+
+// A person's play in progress. Game frames are due at origin + n frames;
+// each pass runs those due since the last, so the game keeps to real time
+// whatever the swap does.
+struct WindowFrontEnd::PlayState {
+    long long maxFrames = 0;
+    bool paced = false;
+    int swapInterval = -1;
+    WallTime::time_point origin = WallTime::now();
+    WallTime::time_point wake = origin;  // when the next pass is due
+    long long clockFrames = 0;
+    long long frames = 0;
+    std::function<void()> ended;  // in a browser, what runs once the play stops
+};
 
 WindowFrontEnd::WindowFrontEnd(GameSession& session, const FrontEndOptions& options)
     : session_(session),
@@ -404,67 +428,107 @@ void WindowFrontEnd::applySettings()
     }
 }
 
-void WindowFrontEnd::play(long long maxFrames)
+void WindowFrontEnd::startPlay(long long maxFrames)
 {
     playing_ = true;
-    const bool paced = !window_->offscreen();
+    play_ = std::make_unique<PlayState>();
+    play_->maxFrames = maxFrames;
+    play_->paced = !window_->offscreen();
+    // Animation frames come a frame apart, give or take: half a frame off
+    // their rhythm, each finds one game frame due, never none or two.
+    if (kBrowser) play_->origin -= std::chrono::duration_cast<WallTime::duration>(
+                      std::chrono::duration<double>(GameSession::kFrameSeconds / 2));
+}
+
+bool WindowFrontEnd::playPass()
+{
+    PlayState& p = *play_;
     const double frame = GameSession::kFrameSeconds;
-    int swapInterval = -1;
-    // Game frames are due at origin + n frames; each drawn frame runs those
-    // due since the last, so the game keeps to real time whatever the swap does.
-    auto origin = WallTime::now();
-    long long clockFrames = 0;
-    long long frames = 0;
-    while (!session_.quitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
-        const auto start = WallTime::now();
-        takeEvents();
-        if (closeRequested_) break;
-        const int vsync = session_.world().system<Quality>()->vSyncCount();
-        if (paced && vsync != swapInterval) {
-            window_->setSwapInterval(vsync);
-            swapInterval = vsync;
-        }
-        long long steps = 1;
-        if (paced) {
-            const double elapsed = std::chrono::duration<double>(start - origin).count();
-            const long long due = static_cast<long long>(std::floor(elapsed / frame + 1e-6)) + 1;
-            steps = due - clockFrames;
-            if (steps > kMaxCatchUp) {
-                clockFrames = due - kMaxCatchUp;
-                steps = kMaxCatchUp;
-            }
-        }
-        long long ran = 0;
-        for (; ran < steps; ++ran) {
-            handOutEvents();
-            flushMove();
-            session_.step();
-            applySettings();
-            ++clockFrames;
-            if (++frames == maxFrames || session_.quitRequested()) {
-                ++ran;
-                break;
-            }
-        }
-        // Never a drawing without a game frame to show.
-        if (ran > 0) {
-            draw();
-            present();
-        }
-        frameMs_ = millisecondsSince(start);
-        if (paced) {
-            const int fps = session_.world().system<Application>()->targetFrameRate();
-            // A target under 60 draws every second (third...) game frame.
-            const long long perDraw = fps > 0 && fps < 60 ? std::max(1L, std::lround(60.0 / fps)) : 1;
-            const auto wake = origin + std::chrono::duration_cast<WallTime::duration>(
-                                           std::chrono::duration<double>((clockFrames + perDraw - 1) * frame));
-            const auto now = WallTime::now();
-            pacing_.sleptMs = wake > now ? std::chrono::duration<double, std::milli>(wake - now).count() : 0;
-            if (wake > now) std::this_thread::sleep_until(wake);
+    if (session_.quitRequested() || (p.maxFrames > 0 && p.frames >= p.maxFrames)) return false;
+    const auto start = WallTime::now();
+    takeEvents();
+    if (closeRequested_) return false;
+    // In a browser the page's animation frames pace the loop, whatever the setting.
+    const int vsync = session_.world().system<Quality>()->vSyncCount();
+    if (p.paced && !kBrowser && vsync != p.swapInterval) {
+        window_->setSwapInterval(vsync);
+        p.swapInterval = vsync;
+    }
+    long long steps = 1;
+    if (p.paced) {
+        const double elapsed = std::chrono::duration<double>(start - p.origin).count();
+        const long long due = static_cast<long long>(std::floor(elapsed / frame + 1e-6)) + 1;
+        steps = due - p.clockFrames;
+        if (steps > kMaxCatchUp) {
+            p.clockFrames = due - kMaxCatchUp;
+            steps = kMaxCatchUp;
         }
     }
-    playing_ = false;
+    long long ran = 0;
+    for (; ran < steps; ++ran) {
+        handOutEvents();
+        flushMove();
+        session_.step();
+        applySettings();
+        ++p.clockFrames;
+        if (++p.frames == p.maxFrames || session_.quitRequested()) {
+            ++ran;
+            break;
+        }
+    }
+    // Never a drawing without a game frame to show.
+    if (ran > 0) {
+        draw();
+        present();
+    }
+    frameMs_ = millisecondsSince(start);
+    if (p.paced) {
+        const int fps = session_.world().system<Application>()->targetFrameRate();
+        // A target under 60 draws every second (third...) game frame.
+        const long long perDraw = fps > 0 && fps < 60 ? std::max(1L, std::lround(60.0 / fps)) : 1;
+        p.wake = p.origin + std::chrono::duration_cast<WallTime::duration>(
+                                std::chrono::duration<double>((p.clockFrames + perDraw - 1) * frame));
+        const auto now = WallTime::now();
+        pacing_.sleptMs = p.wake > now ? std::chrono::duration<double, std::milli>(p.wake - now).count() : 0;
+    }
+    return true;
 }
+
+void WindowFrontEnd::play(long long maxFrames)
+{
+    startPlay(maxFrames);
+    while (playPass())
+        if (play_->paced) std::this_thread::sleep_until(play_->wake);
+    playing_ = false;
+    play_.reset();
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser calls each pass from its animation frames once the start
+// function has returned; the pass due later than this animation frame waits.
+void WindowFrontEnd::playThen(long long maxFrames, std::function<void()> ended)
+{
+    startPlay(maxFrames);
+    play_->ended = std::move(ended);
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto& front = *static_cast<WindowFrontEnd*>(self);
+            if (front.play_->paced && WallTime::now() < front.play_->wake) return;
+            try {
+                if (front.playPass()) return;
+            } catch (const std::exception& e) {
+                // Nothing above the page's frame to catch it: the play ends here, its saves kept.
+                log().errorf("busway: {}", e.what());
+            }
+            emscripten_cancel_main_loop();
+            front.playing_ = false;
+            const std::function<void()> ended = std::move(front.play_->ended);
+            front.play_.reset();
+            if (ended) ended();  // may end the session and this front end with it
+        },
+        this, 0, 0);
+}
+#endif
 
 std::unique_ptr<FrontEnd> makeWindowFrontEnd(GameSession& session, const FrontEndOptions& options)
 {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ public:
 
     void frameDone() override;
     void play(long long maxFrames) override;
+#ifdef __EMSCRIPTEN__
+    void playThen(long long maxFrames, std::function<void()> ended) override;
+#endif
     void screenshot(const std::filesystem::path& file) override;
     screen::Pixels capture() override;
     int width() const override;
@@ -72,6 +76,11 @@ public:
     const PacingStats& pacing() const { return pacing_; }
 
 private:
+    struct PlayState;
+    void startPlay(long long maxFrames);
+    // One pass of a person's play: the window's events, the game frames due
+    // and their drawing. False once the play is over.
+    bool playPass();
     void draw();
     void present();
     // Takes every event waiting on the window into pending_; notes a close.
@@ -101,6 +110,7 @@ private:
     std::unique_ptr<render::WindowSettings> settings_;
     std::unique_ptr<render::WindowPanels> panels_;
     std::optional<PlayRecorder> recorder_;
+    std::unique_ptr<PlayState> play_;
     std::unique_ptr<std::deque<SDL_Event>> pending_;  // taken from the window, not yet handed to the game
     bool playing_ = false;
     bool closeRequested_ = false;

@@ -1,7 +1,12 @@
-// Whether a display server is there, read from the environment.
+// Whether a display server is there, read from the environment; in the web
+// build, whether a page (not node) runs the program.
 #include "screen/Display.h"
 
 #include <cstdlib>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace bw::screen {
 
@@ -17,6 +22,9 @@ bool envSet(const char* name)
 
 bool displayAvailable()
 {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({ return typeof document !== "undefined"; }) != 0;
+#endif
     return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <typeinfo>
 
 namespace bw::sdk {
 
@@ -117,9 +118,10 @@ std::filesystem::path SimAnalyticsSdk::writeCrashReport(const std::filesystem::p
 {
     nlohmann::json report{{"fatal", true}};
     if (error) {
-        // Inside the handler the rethrown exception is the current one, so its type can be read.
-        auto typeName = [] {
-            const std::type_info* type = abi::__cxa_current_exception_type();
+        // A standard exception is named by its dynamic type; for anything
+        // else, inside the handler the rethrown exception is the current one,
+        // so its type can be read (the web build's runtime cannot tell it).
+        auto typeName = [](const std::type_info* type) {
             if (type == nullptr) return std::string("unknown");
             int status = 0;
             char* d = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
@@ -130,10 +132,14 @@ std::filesystem::path SimAnalyticsSdk::writeCrashReport(const std::filesystem::p
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
-            report["exception"] = typeName();
+            report["exception"] = typeName(&typeid(e));
             report["message"] = e.what();
         } catch (...) {
-            report["exception"] = typeName();
+#ifdef __EMSCRIPTEN__
+            report["exception"] = typeName(nullptr);
+#else
+            report["exception"] = typeName(abi::__cxa_current_exception_type());
+#endif
             report["message"] = "";
         }
     } else {

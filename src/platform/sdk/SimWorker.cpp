@@ -19,6 +19,14 @@ bool later(const auto& a, const auto& b)
 }
 }  // namespace
 
+#ifdef BUSWAY_SDK_JOBS_INLINE
+// The jobs run on the calling thread, inside advanceTo, in the same order
+// and at the same frames as on a worker: the main thread waits for them there
+// anyway. The web build does this; its browser main thread cannot block.
+SimWorker::SimWorker() : nextDue_(std::numeric_limits<double>::infinity()) {}
+
+SimWorker::~SimWorker() = default;
+#else
 SimWorker::SimWorker() : nextDue_(std::numeric_limits<double>::infinity()), thread_([this] { run(); }) {}
 
 SimWorker::~SimWorker()
@@ -30,6 +38,7 @@ SimWorker::~SimWorker()
     wake_.notify_all();
     thread_.join();
 }
+#endif
 
 void SimWorker::at(double due, std::function<void()> job)
 {
@@ -59,11 +68,15 @@ std::vector<std::string> SimWorker::advanceTo(double now)
     // nothing due there is nothing to hand over and no lock is needed.
     if (!(nextDue_.load(std::memory_order_relaxed) <= reached + GameTime::kEpsilon)) return {};
     std::unique_lock lock(mutex_);
+#ifdef BUSWAY_SDK_JOBS_INLINE
+    runDueLocked(lock);
+#else
     if (jobDueLocked()) {
         const std::uint64_t ticket = ++requested_;
         wake_.notify_one();
         done_.wait(lock, [&] { return completed_ >= ticket || stop_; });
     }
+#endif
     return std::exchange(errors_, {});
 }
 
@@ -80,32 +93,37 @@ std::size_t SimWorker::pendingJobs() const
 
 void SimWorker::run()
 {
-    std::string failure;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || requested_ > completed_; });
         if (stop_) return;
-        // Jobs scheduled by a running job for a moment already reached run
-        // in this same turn.
-        while (!stop_ && jobDueLocked()) {
-            std::pop_heap(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) { return later(a, b); });
-            std::function<void()> fn = std::move(jobs_.back().fn);
-            jobs_.pop_back();
-            noteNextDueLocked();
-            lock.unlock();
-            try {
-                fn();
-            } catch (const std::exception& e) {
-                failure = e.what();
-            } catch (...) {
-                failure = "unknown exception";
-            }
-            fn = nullptr;  // its captures go before the lock is taken again
-            lock.lock();
-            if (!failure.empty()) errors_.push_back(std::exchange(failure, {}));
-        }
+        runDueLocked(lock);
         completed_ = requested_;
         done_.notify_all();
+    }
+}
+
+void SimWorker::runDueLocked(std::unique_lock<std::mutex>& lock)
+{
+    std::string failure;
+    // Jobs scheduled by a running job for a moment already reached run in
+    // this same turn.
+    while (!stop_ && jobDueLocked()) {
+        std::pop_heap(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) { return later(a, b); });
+        std::function<void()> fn = std::move(jobs_.back().fn);
+        jobs_.pop_back();
+        noteNextDueLocked();
+        lock.unlock();
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        } catch (...) {
+            failure = "unknown exception";
+        }
+        fn = nullptr;  // its captures go before the lock is taken again
+        lock.lock();
+        if (!failure.empty()) errors_.push_back(std::exchange(failure, {}));
     }
 }
 

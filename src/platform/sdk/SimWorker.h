@@ -15,6 +15,10 @@
 // Jobs may be scheduled from the main thread or from a running job. Any
 // state a job shares with the main thread is guarded by the SDK's own
 // mutex; the handshake adds a happens-before edge on top.
+//
+// Built with BUSWAY_SDK_JOBS_INLINE (the web build), there is no thread:
+// advanceTo runs the due jobs itself, in the same order, where the main
+// thread would otherwise wait for the worker.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -53,6 +57,8 @@ private:
         std::function<void()> fn;
     };
     void run();
+    // Runs the due jobs in order, the lock released while each runs.
+    void runDueLocked(std::unique_lock<std::mutex>& lock);
     bool jobDueLocked() const;
     // Keeps nextDue_ on the earliest job; called whenever jobs_ changes.
     void noteNextDueLocked();

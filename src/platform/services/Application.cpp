@@ -4,16 +4,21 @@
 
 #include "platform/services/ServiceLookup.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/services/BrowserLink.h"
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <thread>
 
 extern char** environ;
+#endif
+
+#include <cctype>
 
 namespace bw {
 
@@ -44,6 +49,13 @@ std::string lower(std::string_view s)
     return out;
 }
 
+#ifdef __EMSCRIPTEN__
+// The web build starts no programs: the page opens the link.
+void openWithDesktop(const std::string& url)
+{
+    openLinkInBrowser(url);
+}
+#else
 // Hands the link to the desktop's opener as one argument; no shell parses it.
 void openWithDesktop(const std::string& url)
 {
@@ -63,6 +75,7 @@ void openWithDesktop(const std::string& url)
         }
     }).detach();
 }
+#endif
 
 }  // namespace
 

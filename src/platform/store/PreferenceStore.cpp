@@ -504,6 +504,7 @@ void PreferenceStore::commitPending()
     bool ok = !together || stepDone(begin_);
     for (std::size_t i = 0; ok && i < pending_.size(); ++i) ok = saveRow(*pending_[i]);
     if (together && ok) ok = stepDone(commit_);
+    if (ok) ++commits_;
     const std::string msg = ok ? std::string() : sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 

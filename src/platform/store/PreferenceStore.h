@@ -6,6 +6,7 @@
 // Main thread only.
 #include "platform/store/PrefKey.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -78,6 +79,9 @@ public:
     bool refused(std::string_view key) const;
     std::size_t refusedCount() const { return unsavedCount_; }
 
+    // How many commits have reached the file so far.
+    std::uint64_t commits() const { return commits_; }
+
     // Every key and value, sorted by key.
     std::vector<std::pair<std::string, Value>> entries() const;
     const std::filesystem::path& file() const { return file_; }
@@ -120,6 +124,7 @@ private:
     Map values_;
     std::vector<Map::value_type*> pending_;  // in the order first written; map nodes never move
     std::size_t unsavedCount_ = 0;
+    std::uint64_t commits_ = 0;
     bool holding_ = false;
     bool flushAsked_ = false;
     bool dirSynced_ = false;
