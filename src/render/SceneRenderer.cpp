@@ -51,10 +51,15 @@ void main() {
 )";
 
 // Linear light to the sRGB the screen shows, once per pixel as it is written.
+// Square roots stand in for the curve's power, which costs a software
+// renderer several times more per pixel: within a level of it above black.
 const char* const kToSrgb = R"(
 vec3 toSrgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return max(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, 0.0);
 }
 )";
 
