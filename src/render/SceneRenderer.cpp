@@ -323,6 +323,12 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
     }
     glBindVertexArray(0);
 
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+}
+
+// Made on the first frame with shadows: a scene without them never holds the map's memory.
+void SceneRenderer::makeShadowMap()
+{
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
@@ -339,7 +345,6 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 }
 
 void SceneRenderer::prepareTarget(int width, int height, int samples)
@@ -543,6 +548,7 @@ void SceneRenderer::drawScene(const SceneView& view, int width, int height)
     if (shadows) {
         const auto t0 = std::chrono::steady_clock::now();
         lightViewProj = fitShadowBox(view);
+        if (shadowFbo_ == 0) makeShadowMap();
         drawShadowMap(view, lightViewProj);
         if (shadowProfiling) {
             glFinish();

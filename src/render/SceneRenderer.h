@@ -47,6 +47,7 @@ private:
     void upload(MeshBuffers& mesh, const std::vector<MeshInstance>& instances);
     MeshBuffers& buffersOf(const DrawBatch& batch);
     unsigned textureOf(const DrawBatch& batch);
+    void makeShadowMap();
     void drawShadowMap(const SceneView& view, const Mat4& lightViewProj);
     static Mat4 fitShadowBox(const SceneView& view);
     void drawSky(const SceneView& view);

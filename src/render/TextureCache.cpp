@@ -37,8 +37,11 @@ unsigned char channel(double v)
 
 TextureCache::TextureCache()
 {
+    // White and the placeholder's full and empty channels read alike in
+    // either space; as sRGB textures, they are what the scene samples
+    // everywhere else, so its shaders need no second variant for them.
     const unsigned char white[4] = {255, 255, 255, 255};
-    white_ = makeTexture(1, 1, white);
+    white_ = makeTexture(1, 1, white, true);
     // One texel needs no filtering; the cheapest sampling keeps untextured pixels cheap.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -68,7 +71,7 @@ unsigned TextureCache::placeholder()
             p[2] = on ? 255 : 0;
             p[3] = 255;
         }
-    placeholder_ = makeTexture(kSize, kSize, rgba.data());
+    placeholder_ = makeTexture(kSize, kSize, rgba.data(), true);
     // Sharp squares at any size.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
