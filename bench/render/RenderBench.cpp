@@ -1,13 +1,16 @@
 // What the window costs: a rendered city-level frame at 1280 x 720
 // offscreen (Mesa's llvmpipe here), beside the game frame it draws, and the
 // peak memory of a windowed run beside the same run headless.
-//   bench_render [RUNS] [--frames-only]     (5 runs by default)
+//   bench_render [RUNS] [--frames-only] [--samples N]     (5 runs by default)
+// --samples draws the timed frames multisampled with N samples (the memory
+// plays keep the game's own choice, none on a software renderer).
 // Each figure is the median of RUNS; memory runs each play in a process of
 // their own, alternating windowed and headless.
 #include "app/App.h"
 #include "app/FrontEnd.h"
 #include "render/WindowFrontEnd.h"
 #include "render/FrameRenderer.h"
+#include "render/WindowSettings.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
 #include "platform/models/Model.h"
@@ -74,7 +77,7 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-bool frameCosts(int runs, CityRun& out, const fs::path& scratch)
+bool frameCosts(int runs, int samples, CityRun& out, const fs::path& scratch)
 {
     bw::AppOptions options;
     options.headless = true;
@@ -85,6 +88,7 @@ bool frameCosts(int runs, CityRun& out, const fs::path& scratch)
     bw::FrontEndOptions screen;
     screen.window = {1280, 720, false, true};
     screen.drawEveryFrame = false;
+    session.store().setInt(bw::render::WindowSettings::kAntiAliasing, samples);
     session.setFrontEnd(bw::openFrontEnd(session, screen));
     std::string script = readAll(kScript);
     script = script.substr(0, script.find("wait 10"));  // up to the drive, the key held
@@ -176,7 +180,13 @@ int main(int argc, char** argv)
     // The window is linked in: the windowed runs draw through it, not the module.
     bw::setFrontEndFactory(&bw::makeWindowFrontEnd);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const bool memory = !(argc > 2 && std::string(argv[2]) == "--frames-only");
+    bool memory = true;
+    int samples = -1;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--frames-only") memory = false;
+        else if (arg == "--samples" && i + 1 < argc) samples = std::atoi(argv[++i]);
+    }
     const fs::path scratch = fs::temp_directory_path() / ("bench_render_" + std::to_string(getpid()));
     fs::create_directories(scratch);
     bw::Log::get().setEcho(false);
@@ -193,7 +203,7 @@ int main(int argc, char** argv)
     }
     // After the children: a process that has drawn with Mesa does not fork cleanly.
     CityRun frames;
-    if (!frameCosts(runs, frames, scratch)) {
+    if (!frameCosts(runs, samples, frames, scratch)) {
         fs::remove_all(scratch);
         return 1;
     }
@@ -205,8 +215,9 @@ int main(int argc, char** argv)
         for (int r = 0; r < std::max(runs, 3); ++r) loads.push_back(modelsLoadMs(modelTriangles));
 
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("city level 1 while driving, 1280 x 720 offscreen (llvmpipe, %s threads), median of %d runs of %d frames:\n",
-                threads != nullptr ? threads : "default", runs, kFramesPerRun);
+    std::printf("city level 1 while driving, 1280 x 720 offscreen (llvmpipe, %s threads, %s), median of %d runs of %d frames:\n",
+                threads != nullptr ? threads : "default",
+                samples > 1 ? (std::to_string(samples) + "-sample multisampling").c_str() : "not multisampled", runs, kFramesPerRun);
     std::printf("  drawn frame (until the GL finished)  %6.3f ms\n", median(frames.drawMs));
     std::printf("  game frame (headless step)           %6.3f ms\n", median(frames.gameMs));
     std::printf("  processor time per frame, all threads %5.2f ms (the work, whatever else runs on the machine)\n",

@@ -10,6 +10,7 @@
 #include "render/UiPainter.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TextFile.h"
+#include "platform/services/Quality.h"
 #include "platform/store/PreferenceStore.h"
 
 #include <SDL.h>
@@ -90,6 +91,10 @@ FrameRenderer::FrameRenderer(GlWindow& window) : window_(window)
     }
     painter_ = std::make_unique<UiPainter>(*textures_, font);
     font_ = font;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer != nullptr ? renderer : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
+        if (name.find(software) != std::string::npos) softwareGl_ = true;
 }
 
 FrameRenderer::~FrameRenderer()
@@ -121,7 +126,12 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     const SceneView view = gatherScene(world, h > 0 ? static_cast<double>(w) / h : 1);
     meshesDrawn_ = view.instanceCount;
     if (profiling) profile.gatherMs = msSince(t);
-    scene_->draw(view, w, h);
+    int samples = antiAliasing_;
+    if (samples < 0) {
+        const Quality* q = world.system<Quality>();
+        samples = softwareGl_ || q == nullptr ? 0 : q->preset().antiAliasing;
+    }
+    scene_->draw(view, w, h, samples);
     if (profiling) {
         profile.sceneMs = msSince(t);
         profile.shadowMs = scene_->lastStats().shadowMs;
@@ -132,8 +142,10 @@ void FrameRenderer::draw(World& world, const PreferenceStore* store, bool devOve
     }
 
     ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
+    // The font atlas is on the GL from the first frame: its pixels need not stay in memory too.
+    if (io.Fonts->TexPixelsAlpha8 != nullptr || io.Fonts->TexPixelsRGBA32 != nullptr) io.Fonts->ClearTexData();
+    ImGui_ImplSDL2_NewFrame();
     io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     ImGui::NewFrame();
@@ -159,6 +171,11 @@ void setFrameProfiling(bool on)
 const FrameProfile& lastFrameProfile()
 {
     return profile;
+}
+
+int FrameRenderer::samplesDrawn() const
+{
+    return scene_->samples();
 }
 
 long long FrameRenderer::trianglesDrawn() const

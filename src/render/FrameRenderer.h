@@ -39,6 +39,13 @@ public:
     void draw(World& world, const PreferenceStore* store, bool devOverlay, const FrameStats& stats,
               const std::function<bool(int width, int height)>& panels = {});
     int meshesDrawn() const { return meshesDrawn_; }
+    // The 3D view's multisampling: -1 takes the quality preset's samples on
+    // a GL drawn in hardware and none on a software renderer, where each
+    // sample costs the processor; else 0 (off), 2, 4 or 8 samples.
+    void setAntiAliasing(int samples) { antiAliasing_ = samples; }
+    // The samples the last 3D view was drawn with (0: none), and whether the GL draws in software.
+    int samplesDrawn() const;
+    bool softwareGl() const { return softwareGl_; }
     // Triangles and draw calls of the last 3D view (its shadow pass included).
     long long trianglesDrawn() const;
     int drawCalls() const;
@@ -53,6 +60,8 @@ private:
     screen::AdsOverlay ads_;
     ImFont* font_ = nullptr;
     int meshesDrawn_ = 0;
+    int antiAliasing_ = -1;
+    bool softwareGl_ = false;
     bool overlayShown_ = false;
     double noticeUntil_ = -1;  // device time the save notice goes at; -1 until it has been shown
     bool panelsShown_ = false;

@@ -1,10 +1,12 @@
 // Shaders, buffers and the shadow pass that draw a SceneView.
 #include "render/SceneRenderer.h"
 
+#include "platform/runtime/Log.h"
 #include "render/Gl.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -45,6 +47,19 @@ void main() {
     vColor = iColor;
     vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
+}
+)";
+
+// Linear light to the sRGB the screen shows, once per pixel as it is written.
+// Square roots stand in for the curve's power, which costs a software
+// renderer several times more per pixel: within a level of it above black.
+const char* const kToSrgb = R"(
+vec3 toSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return max(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, 0.0);
 }
 )";
 
@@ -120,7 +135,7 @@ void main() {
     float d = uFogDensity * length(toEye);
     color = mix(uFogColor, color, clamp(exp(-d * d), 0.0, 1.0));
 #endif
-    fragColor = vec4(color, base.a);
+    fragColor = vec4(toSrgb(color), base.a);
 }
 )";
 
@@ -161,7 +176,7 @@ void main() {
     float h = d.y;
     float t = clamp(h * 5.0, 0.0, 1.0);
     vec3 c = h >= 0.0 ? mix(uHorizon, uSky, t * (2.0 - t)) : mix(uHorizon, uHorizon * 0.7, clamp(-h * 4.0, 0.0, 1.0));
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(toSrgb(c), 1.0);
 }
 )";
 
@@ -287,7 +302,7 @@ SceneRenderer::MeshBuffers& SceneRenderer::buffersOf(const DrawBatch& batch)
 
 unsigned SceneRenderer::textureOf(const DrawBatch& batch)
 {
-    if (batch.texture || batch.model == nullptr || batch.image < 0) return textures_.glTexture(batch.texture.get());
+    if (batch.texture || batch.model == nullptr || batch.image < 0) return textures_.sceneTexture(batch.texture.get());
     const auto key = std::make_pair(batch.model, batch.image);
     auto it = modelImages_.find(key);
     if (it == modelImages_.end()) {
@@ -301,7 +316,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
 {
     programFor(0);  // a shader that does not compile fails here, not in a frame
     shadowProgram_ = link(kShadowVertexShader, kShadowFragmentShader);
-    skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader);
+    skyProgram_ = link(kSkyVertexShader, (std::string(kToSrgb) + kSkyFragmentShader).c_str());
     glGenVertexArrays(1, &skyVao_);
 
     for (int s = 0; s < kShapeCount; ++s) {
@@ -310,6 +325,12 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
     }
     glBindVertexArray(0);
 
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+}
+
+// Made on the first frame with shadows: a scene without them never holds the map's memory.
+void SceneRenderer::makeShadowMap()
+{
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     // Unsigned ints: the type WebGL takes for a 24-bit depth texture, and GL too.
@@ -328,6 +349,38 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void SceneRenderer::prepareTarget(int width, int height, int samples)
+{
+    samples = std::min(samples, maxSamples_);
+    if (samples < 2) samples = 0;
+    if (samples == target_.samples && (samples == 0 || (width == target_.width && height == target_.height))) return;
+    glDeleteFramebuffers(1, &target_.fbo);
+    glDeleteRenderbuffers(1, &target_.colour);
+    glDeleteRenderbuffers(1, &target_.depth);
+    target_ = {};
+    if (samples == 0) return;
+    target_ = {0, 0, 0, width, height, samples};
+    glGenRenderbuffers(1, &target_.colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &target_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &target_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // The driver refuses these samples: the frames are drawn without, and not asked again.
+        Log::get().infof("the GL refuses a {}-sample target of {}x{}; drawing without multisampling", samples, width, height);
+        maxSamples_ = 0;
+        prepareTarget(width, height, 0);
+    }
+}
+
 SceneRenderer::~SceneRenderer()
 {
     const auto drop = [](MeshBuffers& m) {
@@ -341,6 +394,7 @@ SceneRenderer::~SceneRenderer()
     for (auto& [key, id] : modelImages_) glDeleteTextures(1, &id);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
+    prepareTarget(0, 0, 0);
     for (auto& [bits, program] : programs_) glDeleteProgram(program);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
@@ -405,6 +459,7 @@ unsigned SceneRenderer::programFor(int bits)
                                                     {kSpecularBit, "SPECULAR"}};
     for (const auto& [bit, name] : features)
         if (bits & bit) source += fmt::format("#define {}\n", name);
+    source += kToSrgb;
     source += kFragmentShader;
     const unsigned program = link(kVertexShader, source.c_str());
     programs_.emplace(bits, program);
@@ -424,7 +479,9 @@ void SceneRenderer::drawSky(const SceneView& view)
     setVector(skyProgram_, "uUp", u);
     glUniform2f(glGetUniformLocation(skyProgram_, "uTan"), static_cast<float>(tanY * view.aspect), static_cast<float>(tanY));
     setColor(skyProgram_, "uSky", view.sky);
-    const Color pale{view.sky.r * 0.55 + 0.42, view.sky.g * 0.55 + 0.42, view.sky.b * 0.55 + 0.42, 1};
+    // Paler by a share of the way to white as the eye sees it, not as light adds.
+    const auto paler = [](double c) { return linearFromSrgb(srgbFromLinear(c) * 0.55 + 0.42); };
+    const Color pale{paler(view.sky.r), paler(view.sky.g), paler(view.sky.b), 1};
     setColor(skyProgram_, "uHorizon", view.fog ? view.fogColor : pale);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
@@ -454,13 +511,31 @@ void SceneRenderer::drawShadowMap(const SceneView& view, const Mat4& lightViewPr
         ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
-void SceneRenderer::draw(const SceneView& view, int width, int height)
+void SceneRenderer::draw(const SceneView& view, int width, int height, int samples)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    const unsigned out = static_cast<unsigned>(bound);
+    prepareTarget(width, height, view.hasCamera ? samples : 0);
+    drawFbo_ = target_.samples > 0 ? target_.fbo : out;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    drawScene(view, width, height);
+    if (drawFbo_ != out) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, out);
+    }
+}
+
+void SceneRenderer::drawScene(const SceneView& view, int width, int height)
 {
     glViewport(0, 0, width, height);
-    glClearColor(static_cast<float>(view.sky.r), static_cast<float>(view.sky.g), static_cast<float>(view.sky.b), 1);
+    glClearColor(static_cast<float>(srgbFromLinear(view.sky.r)), static_cast<float>(srgbFromLinear(view.sky.g)),
+                 static_cast<float>(srgbFromLinear(view.sky.b)), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     stats_ = {};
     if (!view.hasCamera) return;
@@ -475,6 +550,7 @@ void SceneRenderer::draw(const SceneView& view, int width, int height)
     if (shadows) {
         const auto t0 = std::chrono::steady_clock::now();
         lightViewProj = fitShadowBox(view);
+        if (shadowFbo_ == 0) makeShadowMap();
         drawShadowMap(view, lightViewProj);
         if (shadowProfiling) {
             glFinish();

@@ -22,8 +22,12 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Clears the viewport to the sky and draws the view's meshes.
-    void draw(const SceneView& view, int width, int height);
+    // Clears the viewport to the sky and draws the view's meshes into the
+    // bound framebuffer; with samples above 1, through a multisampled target
+    // of that many samples (as many as the GL allows), resolved into it.
+    void draw(const SceneView& view, int width, int height, int samples = 0);
+    // The samples of the last draw: 0 when it drew straight into the framebuffer.
+    int samples() const { return target_.samples; }
 
     // What the last draw sent: triangles and draw calls (the shadow pass's included).
     struct Stats {
@@ -39,15 +43,23 @@ private:
         int indexCount = 0;
         std::size_t instanceCapacity = 0;
     };
+    void drawScene(const SceneView& view, int width, int height);
     void upload(MeshBuffers& mesh, const std::vector<MeshInstance>& instances);
     MeshBuffers& buffersOf(const DrawBatch& batch);
     unsigned textureOf(const DrawBatch& batch);
+    void makeShadowMap();
     void drawShadowMap(const SceneView& view, const Mat4& lightViewProj);
     static Mat4 fitShadowBox(const SceneView& view);
     void drawSky(const SceneView& view);
     // The shaded pass's program with these features (the k...Bit flags), compiled on first use.
     unsigned programFor(int bits);
     static constexpr int kShadowsBit = 1, kPointsBit = 2, kFogBit = 4, kSpecularBit = 8;
+    // The multisampled target, made again when the size or the samples change.
+    struct Target {
+        unsigned fbo = 0, colour = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+    };
+    void prepareTarget(int width, int height, int samples);
     static MeshBuffers makeBuffers(const void* vertices, std::size_t count, const std::vector<unsigned>& indices);
 
     TextureCache& textures_;
@@ -58,6 +70,9 @@ private:
     std::map<int, unsigned> programs_;
     unsigned shadowProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    Target target_;
+    int maxSamples_ = 0;
+    unsigned drawFbo_ = 0;  // the framebuffer the frame goes to, which the shadow pass returns to
 };
 
 }  // namespace bw::render

@@ -36,6 +36,13 @@ Color scaled(const Color& c, double s)
     return {c.r * s, c.g * s, c.b * s, c.a};
 }
 
+// A colour as the content writes it (sRGB, as a player picks it on screen),
+// in the linear light the shaders add and multiply; alpha stays.
+Color linear(const Color& c)
+{
+    return {linearFromSrgb(c.r), linearFromSrgb(c.g), linearFromSrgb(c.b), c.a};
+}
+
 // A material's look: its colour, and its main texture (a flat-colour
 // texture folds into the colour and draws untextured).
 struct Look {
@@ -332,7 +339,7 @@ void gatherModel(const World& world, const MeshRenderer& mesh, const std::array<
                                          : Color{1, 1, 1, 1};
             TextureRef texture;
             if (place == Place::Paint) {
-                color = times(mesh.color, look.color);
+                color = times(linear(mesh.color), linear(look.color));
                 if (mainPlace == Place::Own) texture = look.texture;
             } else if (place != Place::Own) {
                 texture = mainPlace == place ? look.texture : slotTexture(mesh.material.get(), place);
@@ -375,6 +382,17 @@ void gatherModel(const World& world, const MeshRenderer& mesh, const std::array<
 }
 
 }  // namespace
+
+double linearFromSrgb(double v)
+{
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double srgbFromLinear(double v)
+{
+    v = std::clamp(v, 0.0, 1.0);
+    return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+}
 
 models::ModelLibrary& modelLibrary(const std::filesystem::path& contentDir)
 {
@@ -479,18 +497,18 @@ SceneView gatherScene(const World& world, double aspect)
     v.farPlane = farPlane;
 
     const RenderSettings* settings = world.system<RenderSettings>();
-    v.sky = camera->backgroundColor;
+    v.sky = linear(camera->backgroundColor);
     if (settings != nullptr) {
-        if (const MaterialRef sky = settings->skybox()) v.sky = lookOf(sky.get()).color;
-        v.ambient = scaled(settings->ambientSkyColor(), settings->ambientIntensity());
+        if (const MaterialRef sky = settings->skybox()) v.sky = linear(lookOf(sky.get()).color);
+        v.ambient = scaled(linear(settings->ambientSkyColor()), settings->ambientIntensity());
         v.fog = settings->fog();
         v.fogDensity = settings->fogDensity();
-        v.fogColor = settings->fogColor();
+        v.fogColor = linear(settings->fogColor());
     }
     if (const Light* sun = sunOf(world)) {
         v.sunOn = true;
         v.sunDirection = sun->gameObject().forward();
-        v.sunColor = scaled(sun->color, sun->intensity);
+        v.sunColor = scaled(linear(sun->color), sun->intensity);
         const Quality* q = world.system<Quality>();
         v.shadows = sun->shadows != LightShadows::None && (q == nullptr || q->preset().shadows);
     }
@@ -500,7 +518,7 @@ SceneView gatherScene(const World& world, double aspect)
     for (const Light* light : world.findObjectsOfType<Light>())
         if (light->enabled() && light->type != LightType::Directional && light->intensity > 0 && light->range > 0 &&
             sphereVisible(planes, light->gameObject().position(), light->range))
-            v.pointLights.push_back({light->gameObject().position(), scaled(light->color, light->intensity), light->range});
+            v.pointLights.push_back({light->gameObject().position(), scaled(linear(light->color), light->intensity), light->range});
     std::stable_sort(v.pointLights.begin(), v.pointLights.end(), [&](const auto& a, const auto& b) {
         return distance(a.position, v.eye) - a.range < distance(b.position, v.eye) - b.range;
     });
@@ -547,7 +565,7 @@ SceneView gatherScene(const World& world, double aspect)
         inst.model[13] = static_cast<float>(p.y);
         inst.model[14] = static_cast<float>(p.z);
         inst.model[15] = 1;
-        const Color c = times(mesh->color, look.color);
+        const Color c = times(linear(mesh->color), linear(look.color));
         inst.color[0] = static_cast<float>(c.r);
         inst.color[1] = static_cast<float>(c.g);
         inst.color[2] = static_cast<float>(c.b);

@@ -28,9 +28,15 @@ Mat4 lookAlong(const Vec3& eye, const Vec3& forward, const Vec3& up);
 Mat4 perspective(double fovYDegrees, double aspect, double nearPlane, double farPlane);
 Mat4 orthographic(double halfWidth, double halfHeight, double nearPlane, double farPlane);
 
+// The sRGB curve both ways, for one channel from 0 to 1. The content's
+// colours are sRGB; the view holds linear light, which the shaders light,
+// fog and blend, and encode to sRGB once, as they write each pixel.
+double linearFromSrgb(double v);
+double srgbFromLinear(double v);
+
 struct MeshInstance {
     float model[16];     // unit shape to world
-    float color[4];      // linear RGBA, the renderer's colour times its material's
+    float color[4];      // linear light (alpha as is): the renderer's colour times its material's
     float normalFix[3];  // 1 / scale^2 per axis, to turn normals through a scaled model
 };
 
@@ -61,7 +67,8 @@ struct SceneView {
     double fovY = 60, aspect = 1, nearPlane = 0.3, farPlane = 1000;
     Mat4 view = identityMatrix();
     Mat4 projection = identityMatrix();
-    Color sky{0.19, 0.30, 0.47, 1};  // the clear colour: the sky material's, else the camera's background
+    // Colours below are linear light.
+    Color sky{0.03, 0.07, 0.19, 1};  // the clear colour: the sky material's, else the camera's background
 
     bool sunOn = false;
     Vec3 sunDirection{0, -1, 0};  // where the sunlight travels

@@ -14,12 +14,12 @@ namespace bw::render {
 
 namespace {
 
-unsigned makeTexture(int width, int height, const unsigned char* rgba)
+unsigned makeTexture(int width, int height, const unsigned char* rgba, bool srgb = false)
 {
     unsigned id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -37,8 +37,11 @@ unsigned char channel(double v)
 
 TextureCache::TextureCache()
 {
+    // White and the placeholder's full and empty channels read alike in
+    // either space; as sRGB textures, they are what the scene samples
+    // everywhere else, so its shaders need no second variant for them.
     const unsigned char white[4] = {255, 255, 255, 255};
-    white_ = makeTexture(1, 1, white);
+    white_ = makeTexture(1, 1, white, true);
     // One texel needs no filtering; the cheapest sampling keeps untextured pixels cheap.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -68,7 +71,7 @@ unsigned TextureCache::placeholder()
             p[2] = on ? 255 : 0;
             p[3] = 255;
         }
-    placeholder_ = makeTexture(kSize, kSize, rgba.data());
+    placeholder_ = makeTexture(kSize, kSize, rgba.data(), true);
     // Sharp squares at any size.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -77,7 +80,7 @@ unsigned TextureCache::placeholder()
 
 unsigned TextureCache::upload(int width, int height, const unsigned char* rgba)
 {
-    const unsigned id = makeTexture(width, height, rgba);
+    const unsigned id = makeTexture(width, height, rgba, true);
     // One texel of one mip level per lookup when seen from afar: a model's
     // tiled textures (facades) cover many pixels, where filtering costs a
     // software renderer dearly; close up they are filtered.
@@ -87,10 +90,22 @@ unsigned TextureCache::upload(int width, int height, const unsigned char* rgba)
 
 unsigned TextureCache::glTexture(const Texture* texture)
 {
+    return find(texture, false);
+}
+
+unsigned TextureCache::sceneTexture(const Texture* texture)
+{
+    return find(texture, true);
+}
+
+unsigned TextureCache::find(const Texture* texture, bool srgb)
+{
     if (texture == nullptr) return white_;
-    const std::string key = texture->placeholder ? "!" + texture->resourcePath
-                            : texture->file.empty() ? "#" + texture->name
-                                                    : texture->file.string();
+    // A file drawn both ways (on the interface and on a model) is two textures.
+    const std::string key = std::string(srgb ? "s" : "") +
+                            (texture->placeholder   ? "!" + texture->resourcePath
+                             : texture->file.empty() ? "#" + texture->name
+                                                     : texture->file.string());
     if (const auto it = byFile_.find(key); it != byFile_.end()) return it->second;
 
     unsigned id = white_;
@@ -99,13 +114,13 @@ unsigned TextureCache::glTexture(const Texture* texture)
     } else if (texture->color) {
         const Color c = *texture->color;
         const unsigned char rgba[4] = {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-        id = makeTexture(1, 1, rgba);
+        id = makeTexture(1, 1, rgba, srgb);
     } else if (!texture->file.empty()) {
         int w = 0, h = 0, n = 0;
         stbi_set_flip_vertically_on_load(1);  // GL's rows start at the bottom
         unsigned char* pixels = stbi_load(texture->file.c_str(), &w, &h, &n, 4);
         if (pixels != nullptr) {
-            id = makeTexture(w, h, pixels);
+            id = makeTexture(w, h, pixels, srgb);
             stbi_image_free(pixels);
         } else {
             Log::get().errorf("texture '{}' cannot be drawn: {}; drawn as a placeholder", texture->file.string(),

@@ -19,13 +19,19 @@ public:
     // for a description; a white one for null; a checker pattern for a
     // placeholder or a file that cannot be decoded (with one error line
     // naming the file, once).
+    // These textures give the file's values as they are, for the interface,
+    // which draws in sRGB.
     unsigned glTexture(const Texture* texture);
+    // The same, for the lit scene: an sRGB texture, whose samples are
+    // decoded to linear light (and filtered and mipmapped in it).
+    unsigned sceneTexture(const Texture* texture);
     unsigned white() const { return white_; }
-    // A GL texture of these RGBA pixels (rows from the top), mipmapped and
-    // repeating; the caller deletes it.
+    // An sRGB GL texture of these RGBA pixels (rows from the top), mipmapped
+    // and repeating, for the scene; the caller deletes it.
     unsigned upload(int width, int height, const unsigned char* rgba);
 
 private:
+    unsigned find(const Texture* texture, bool srgb);
     unsigned placeholder();
 
     unsigned white_ = 0;

@@ -118,6 +118,7 @@ WindowFrontEnd::WindowFrontEnd(GameSession& session, const FrontEndOptions& opti
     }
     window_ = std::make_unique<render::GlWindow>(window);
     renderer_ = std::make_unique<render::FrameRenderer>(*window_);
+    renderer_->setAntiAliasing(settings_->antiAliasing);
     if (!window_->offscreen()) {
         gamepads_ = std::make_unique<render::Gamepads>(
             [this](GameKey k, bool down) {
@@ -415,6 +416,7 @@ void WindowFrontEnd::handle(const SDL_Event& e, bool person)
 
 void WindowFrontEnd::applySettings()
 {
+    renderer_->setAntiAliasing(settings_->antiAliasing);
     Quality* q = session_.world().system<Quality>();
     if (q == nullptr) return;
     // The player's quality holds over the game's own choice from the device's memory.

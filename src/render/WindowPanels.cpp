@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 
 namespace bw::render {
@@ -147,6 +148,18 @@ void WindowPanels::settingsPanel(World& world)
                     save();
                 }
             }
+            ImGui::EndCombo();
+        }
+        // Smooth edges cost a software renderer each sample again: off there unless chosen.
+        const std::array<std::pair<int, const char*>, 5> modes{{
+            {-1, "Automatic (the quality's; off in software)"}, {0, "Off"}, {2, "2x"}, {4, "4x"}, {8, "8x"}}};
+        const auto chosen = std::find_if(modes.begin(), modes.end(), [&](const auto& m) { return m.first == settings_.antiAliasing; });
+        if (ImGui::BeginCombo("Anti-aliasing", chosen != modes.end() ? chosen->second : modes[0].second)) {
+            for (const auto& [samples, label] : modes)
+                if (ImGui::Selectable(label, settings_.antiAliasing == samples)) {
+                    settings_.antiAliasing = samples;
+                    save();
+                }
             ImGui::EndCombo();
         }
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The window's own panels, drawn with Dear ImGui over the game: a Settings
 // and a Controls button while the main menu or a pause panel is up, the
-// settings panel (window size and full screen, graphics quality, the three
-// volumes, key bindings with a reset), the controls panel listing the keys
-// and gamepad buttons in use, and the menus' keyboard and gamepad focus as
-// a frame around the focused button.
+// settings panel (window size and full screen, graphics quality and
+// anti-aliasing, the three volumes, key bindings with a reset), the controls
+// panel listing the keys and gamepad buttons in use, and the menus' keyboard
+// and gamepad focus as a frame around the focused button.
 #include "platform/runtime/World.h"
 #include "render/WindowSettings.h"
 

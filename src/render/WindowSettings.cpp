@@ -33,6 +33,11 @@ WindowSettings WindowSettings::load(const PreferenceStore& store)
     if (w >= 160 && h >= 120) s.size = std::pair{w, h};
     s.fullscreen = storedInt(store, kFullscreen, 0, 1, 0) == 1;
     s.quality = storedInt(store, kQuality, -1, Quality::levelCount - 1, -1);
+    s.antiAliasing = storedInt(store, kAntiAliasing, -1, 8, -1);
+    if (s.antiAliasing == 1 || s.antiAliasing == 3 || (s.antiAliasing > 4 && s.antiAliasing < 8)) {
+        Log::get().infof("{}: {} is not -1, 0, 2, 4 or 8 samples; using -1", kAntiAliasing, s.antiAliasing);
+        s.antiAliasing = -1;
+    }
     s.masterVolume = storedInt(store, kMasterVolume, 0, 100, 100);
     s.effectsVolume = storedInt(store, kEffectsVolume, 0, 100, 100);
     s.musicVolume = storedInt(store, kMusicVolume, 0, 100, 100);
@@ -48,6 +53,7 @@ void WindowSettings::save(PreferenceStore& store) const
     }
     store.setInt(kFullscreen, fullscreen ? 1 : 0);
     store.setInt(kQuality, quality);
+    store.setInt(kAntiAliasing, antiAliasing);
     store.setInt(kMasterVolume, masterVolume);
     store.setInt(kEffectsVolume, effectsVolume);
     store.setInt(kMusicVolume, musicVolume);

@@ -72,7 +72,7 @@ TEST_F(BoardDrawn, TheWorldViewIsLitAndFollowsTheScene)
     EXPECT_GT(distinctColours(first, kWorldView), 8);
     // Sky above the horizon (its own colour overhead, paler towards the horizon), grass below, the red box between.
     EXPECT_TRUE(near(pixelAt(first, 100, kHeight - 1), {25, 51, 153}, 8));
-    const Rgb low = pixelAt(first, 100, 420);
+    const Rgb low = pixelAt(first, 100, 450);  // the sky just over the horizon
     EXPECT_GT(low.r, 25 + 10);
     EXPECT_GT(low.b, low.r);
     EXPECT_GT(fractionNear(first, {0, 0, kWidth, 60}, {0, 0, 0}, 255), 0.99);

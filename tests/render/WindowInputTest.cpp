@@ -109,6 +109,7 @@ TEST_F(WindowInput, SettingsAreKeptAndABadStoredValueFallsBackWithOneLogLine)
     chosen.size = std::pair{1600, 900};
     chosen.fullscreen = true;
     chosen.quality = 1;
+    chosen.antiAliasing = 4;
     chosen.masterVolume = 40;
     chosen.musicVolume = 0;
     chosen.keys.bind(GameKey::Handbrake, SDL_SCANCODE_LSHIFT);
@@ -120,6 +121,7 @@ TEST_F(WindowInput, SettingsAreKeptAndABadStoredValueFallsBackWithOneLogLine)
     EXPECT_EQ(back.size, (std::pair{1600, 900}));
     EXPECT_TRUE(back.fullscreen);
     EXPECT_EQ(back.quality, 1);
+    EXPECT_EQ(back.antiAliasing, 4);
     EXPECT_EQ(back.masterVolume, 40);
     EXPECT_EQ(back.effectsVolume, 100);
     EXPECT_EQ(back.musicVolume, 0);
@@ -131,14 +133,15 @@ TEST_F(WindowInput, SettingsAreKeptAndABadStoredValueFallsBackWithOneLogLine)
     };
     const Bad bad[] = {{"busway.graphics.quality", 9}, {"busway.volume.effects", -5}, {"busway.volume.music", std::string("loud")},
                        {"busway.window.fullscreen", 2}, {"busway.keys.brake", std::string("NoSuchKey")},
-                       {"busway.keys.accelerate", std::string("Escape")}};
+                       {"busway.keys.accelerate", std::string("Escape")}, {"busway.graphics.antialiasing", 3}};
     for (const Bad& b : bad) {
         if (const int* i = std::get_if<int>(&b.value)) store.setInt(b.key, *i); else store.setString(b.key, std::get<std::string>(b.value));
     }
     const int before = logLines();
     back = render::WindowSettings::load(store);
-    EXPECT_EQ(logLines() - before, 6);
+    EXPECT_EQ(logLines() - before, 7);
     EXPECT_EQ(back.quality, -1);
+    EXPECT_EQ(back.antiAliasing, -1) << "3 samples is no multisampling a GL offers";
     EXPECT_EQ(back.effectsVolume, 100);
     EXPECT_EQ(back.musicVolume, 100);
     EXPECT_FALSE(back.fullscreen);

@@ -25,6 +25,10 @@ ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "content" / "models"
 
 
+def srgb_to_linear(c):
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
 # ---------------------------------------------------------------------------
 # Images: small PNG textures written here, embedded in the models.
 
@@ -169,10 +173,12 @@ class Model:
         self.animations = []
 
     def material(self, name, color, metallic=0.0, roughness=0.8, image=None, emissive=None):
+        """color is sRGB, as picked by eye; glTF stores the linear factor."""
         for i, (n, _) in enumerate(self.materials):
             if n == name:
                 return name
-        m = {"name": name, "pbrMetallicRoughness": {"baseColorFactor": [round(c, 4) for c in color] + ([1.0] if len(color) == 3 else []),
+        factor = [round(srgb_to_linear(c), 5) for c in color[:3]] + [color[3] if len(color) == 4 else 1.0]
+        m = {"name": name, "pbrMetallicRoughness": {"baseColorFactor": factor,
                                                    "metallicFactor": metallic, "roughnessFactor": roughness}}
         if image is not None:
             self.images.append(image)
