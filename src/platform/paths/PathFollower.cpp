@@ -35,27 +35,52 @@ void PathFollower::bind(Binder<PathFollower>& b)
 
 void PathFollower::restart()
 {
-    phase_ = Phase::Approach;
-    distance_ = 0;
-    cursor_ = {};
+    Walk& w = walk();
+    w.phase = Phase::Approach;
+    w.distance = 0;
+    w.cursor = {};
 }
 
-void PathFollower::face(const Vec3& direction, double dt)
+void PathFollower::onEnable()
+{
+    if (walkers_ == nullptr) walkers_ = &PathWalkers::in(world());
+    walkers_->join(*this);
+}
+
+void PathFollower::onStart()
+{
+    if (slot_ != kNoSlot) walkers_->walkers_[slot_].started = true;
+}
+
+void PathFollower::onDisable()
+{
+    if (walkers_ != nullptr) walkers_->leave(*this);
+}
+
+void PathFollower::face(Walk& w, GameObject& o, const Vec3& direction, double dt)
 {
     if (!faceDirection) return;
     if (direction.x * direction.x + direction.z * direction.z < 1e-18) return;
-    GameObject& o = gameObject();
     // The world rotation follows from the local one and the parent's, so the
     // last turn holds while those stand.
-    const bool sameWay = faced_.valid && direction == faced_.direction && rotationOffset == faced_.offset &&
-                         (turnSpeed <= 0 || faced_.angle <= turnSpeed * dt);
-    if (sameWay && o.worldRotationVersion() == faced_.rotationVersion) return;
+    const Facing& faced = w.faced;
+    if (faced.valid && o.worldRotationVersion() == faced.rotationVersion && direction == faced.direction &&
+        rotationOffset == faced.offset && (turnSpeed <= 0 || faced.angle <= turnSpeed * dt))
+        return;
+    turn(w, o, direction, dt);
+}
+
+void PathFollower::turn(Walk& w, GameObject& o, const Vec3& direction, double dt)
+{
+    Facing& faced = w.faced;
+    const bool sameWay = faced.valid && direction == faced.direction && rotationOffset == faced.offset &&
+                         (turnSpeed <= 0 || faced.angle <= turnSpeed * dt);
     const GameObject* parent = o.parent().tryGet();
     const Quat parentRotation = parent != nullptr ? parent->rotation() : Quat::identity();
-    if (sameWay && o.localRotation() == faced_.localRotation && parent == faced_.parent &&
-        parentRotation == faced_.parentRotation)
+    if (sameWay && o.localRotation() == faced.localRotation && parent == faced.parent &&
+        parentRotation == faced.parentRotation)
         return;
-    faced_.valid = false;
+    faced.valid = false;
     Quat target = yawToward(direction.x, direction.z);
     if (!(rotationOffset == Vec3{})) target = target * Quat::euler(rotationOffset);
     const Quat now = o.rotation();
@@ -64,8 +89,14 @@ void PathFollower::face(const Vec3& direction, double dt)
     if (turnSpeed <= 0 || angle <= turnSpeed * dt) {
         o.setRotation(target);
         const Quat turned = o.rotation();
-        faced_ = {direction, rotationOffset, o.localRotation(), parent, parentRotation, o.worldRotationVersion(),
-                  turned == target ? 0.0 : angleBetween(turned, target), true};
+        faced.direction = direction;
+        faced.offset = rotationOffset;
+        faced.rotationVersion = o.worldRotationVersion();
+        faced.angle = turned == target ? 0.0 : angleBetween(turned, target);
+        faced.valid = true;
+        faced.parent = parent;
+        faced.localRotation = o.localRotation();
+        faced.parentRotation = parentRotation;
         return;
     }
     // Turn part of the way: normalised blend along the shorter arc.
@@ -77,49 +108,87 @@ void PathFollower::face(const Vec3& direction, double dt)
                       .normalized());
 }
 
-void PathFollower::onUpdate()
+inline void PathFollower::advance(Walk& w, GameObject& o, double dt)
 {
-    if (!(path == current_)) {
-        current_ = path;
-        restart();
+    if (!(path == w.current)) {
+        w.current = path;
+        w.phase = Phase::Approach;
+        w.distance = 0;
+        w.cursor = {};
     }
     const WaypointPath* p = path.tryGet();
-    if (p == nullptr || phase_ == Phase::Done) return;
-    const double dt = world().time().deltaTime();
+    if (p == nullptr || w.phase == Phase::Done) return;
     double step = std::max(speed, 0.0) * dt;
-    GameObject& o = gameObject();
 
     const PathCurve& curve = p->curve();
     if (curve.samples.empty()) return;
-    if (phase_ == Phase::Approach) {
+    if (w.phase == Phase::Approach) {
         const Vec3 start = curve.pointAt(0);
         const Vec3 to = start - o.position();
         const double gap = to.length();
         if (!approachStart || gap <= step) {
             o.setPosition(start);
             step = approachStart ? step - gap : step;
-            phase_ = Phase::Along;
+            w.phase = Phase::Along;
         } else {
             o.setPosition(o.position() + to * (step / gap));
-            face(to, dt);
+            face(w, o, to, dt);
             return;
         }
     }
 
     const double len = curve.length();
-    distance_ += step;
-    if (distance_ >= len) {
+    w.distance += step;
+    if (w.distance >= len) {
         if (loop && len > 0) {
-            distance_ = std::fmod(distance_, len);
+            w.distance = std::fmod(w.distance, len);
         } else {
-            distance_ = len;
-            phase_ = Phase::Done;
+            w.distance = len;
+            w.phase = Phase::Done;
         }
     }
     Vec3 point, direction;
-    curve.placeAt(distance_, point, direction, cursor_);
+    curve.placeAt(w.distance, point, direction, w.cursor);
     o.setPosition(point);
-    face(direction, dt);
+    face(w, o, direction, dt);
+}
+
+// ---- PathWalkers --------------------------------------------------------------
+
+PathWalkers& PathWalkers::in(World& world)
+{
+    if (auto* w = world.system<PathWalkers>()) return *w;
+    return world.addSystem<PathWalkers>(world);
+}
+
+void PathWalkers::join(PathFollower& f)
+{
+    if (f.slot_ != PathFollower::kNoSlot) return;
+    const std::uint64_t order = f.order();
+    auto at = std::upper_bound(walkers_.begin(), walkers_.end(), order,
+                               [](std::uint64_t o, const Walker& w) { return o < w.order; });
+    at = walkers_.insert(at, Walker{&f, &f.gameObject(), order, f.started(), f.own_});
+    for (auto i = at; i != walkers_.end(); ++i) i->follower->slot_ = static_cast<std::uint32_t>(i - walkers_.begin());
+}
+
+void PathWalkers::leave(PathFollower& f)
+{
+    if (f.slot_ == PathFollower::kNoSlot) return;
+    const auto at = walkers_.begin() + f.slot_;
+    f.own_ = at->walk;
+    f.slot_ = PathFollower::kNoSlot;
+    for (auto i = walkers_.erase(at); i != walkers_.end(); ++i)
+        i->follower->slot_ = static_cast<std::uint32_t>(i - walkers_.begin());
+}
+
+void PathWalkers::scriptsUpdated(double dt)
+{
+    // Nothing here calls a script, so the list stands still during the pass.
+    for (Walker& w : walkers_) {
+        if (!w.started) continue;
+        PathFollower& f = *w.follower;
+        world_.guard(f, "onUpdate", [&] { f.advance(w.walk, *w.object, dt); });
+    }
 }
 
 void registerPathTypes()

@@ -74,6 +74,8 @@ public:
 
     // Destroyed with its object; still listed until the world next compacts.
     bool destroyed() const { return destroyed_; }
+    // onStart has run (or, without one, would have): its per-frame hooks run.
+    bool started() const { return started_; }
     std::uint32_t hooks() const { return hooks_; }
     std::uint64_t order() const { return order_; }
 

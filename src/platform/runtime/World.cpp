@@ -436,6 +436,8 @@ void World::step(double realDt)
     }
     runStarts();
     callHookList(updateList_, HookUpdate);
+    for (std::size_t i = 0; i < hookedSystems_.scriptsUpdated.size(); ++i)
+        hookedSystems_.scriptsUpdated[i]->scriptsUpdated(t.deltaTime_);
     for (std::size_t i = 0; i < hookedSystems_.update.size(); ++i) hookedSystems_.update[i]->update(t.deltaTime_);
     resumeRoutines(false);
     runInvokes();

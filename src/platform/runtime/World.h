@@ -9,7 +9,7 @@
 // One frame, in order:
 //   main-thread queue -> starts -> physics steps (fixed step 1/50 s of game
 //   time: onFixedUpdate, then each system's fixedStep, where triggers fire)
-//   -> starts -> onUpdate -> systems' update -> routines -> delayed calls ->
+//   -> starts -> onUpdate -> walkers -> systems' update -> routines -> delayed calls ->
 //   onLateUpdate -> systems' lateUpdate -> end-of-frame routines ->
 //   destroys -> systems' endOfFrame (scene loads happen here) -> frame-end
 //   hooks (the save store commits the frame's writes here).
@@ -151,6 +151,8 @@ public:
         systems_.push_back(std::move(s));
         // Listed for the hooks S overrides: an inherited hook does nothing.
         listIfOverridden<decltype(&S::fixedStep), decltype(&EngineSystem::fixedStep)>(hookedSystems_.fixedStep, ref);
+        listIfOverridden<decltype(&S::scriptsUpdated), decltype(&EngineSystem::scriptsUpdated)>(
+            hookedSystems_.scriptsUpdated, ref);
         listIfOverridden<decltype(&S::update), decltype(&EngineSystem::update)>(hookedSystems_.update, ref);
         listIfOverridden<decltype(&S::lateUpdate), decltype(&EngineSystem::lateUpdate)>(hookedSystems_.lateUpdate, ref);
         listIfOverridden<decltype(&S::endOfFrame), decltype(&EngineSystem::endOfFrame)>(hookedSystems_.endOfFrame, ref);
@@ -248,7 +250,7 @@ private:
     // The systems that override each hook, in the order they were added
     // (a member of S that is EngineSystem's own has the base's type).
     struct HookedSystems {
-        std::vector<EngineSystem*> fixedStep, update, lateUpdate, endOfFrame, heldTick, objectDestroyed;
+        std::vector<EngineSystem*> fixedStep, scriptsUpdated, update, lateUpdate, endOfFrame, heldTick, objectDestroyed;
     } hookedSystems_;
     template <typename Own, typename Base>
     static void listIfOverridden(std::vector<EngineSystem*>& list, EngineSystem& system)
