@@ -91,6 +91,7 @@ void PhysicsWorld::Impl::resolve(ColRec& c)
     if (!c.live) return;
     c.body = bodyFor(*c.object);
     c.watch.capture(world, *c.object);
+    c.boxPlacements = ~0ull;  // a part's box came from its body
     refreshBox(c);
     c.changed = true;
     if (c.collider->isTrigger()) {

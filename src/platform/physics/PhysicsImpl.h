@@ -106,7 +106,14 @@ struct PhysicsWorld::Impl {
     void leaveRole(ColRec& c);
     void addSolidObject(ColRec& c);
     void placeSolid(ColRec& c);
-    void refreshBox(ColRec& c) { c.collider->placeBox(c.box, c.aabb); }
+    void refreshBox(ColRec& c)
+    {
+        if (c.boxCollider == nullptr) return c.collider->placeBox(c.box, c.aabb);
+        // A box that only moved since it was placed follows its object.
+        if (c.boxCollider->followPosition(c.box, c.aabb, c.boxPlacements)) return;
+        c.collider->placeBox(c.box, c.aabb);
+        c.boxPlacements = c.boxCollider->placements();
+    }
     void resolve(ColRec& c);
     void resolveStructure();
 

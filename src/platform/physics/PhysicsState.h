@@ -13,6 +13,7 @@
 
 namespace bw {
 
+class BoxCollider;
 class Collider;
 class Rigidbody;
 
@@ -64,6 +65,10 @@ struct ColRec {
     PoseWatch watch;
     Obb box;
     Aabb aabb;
+    // A box collider, and its placements() when it last placed box
+    // (~0: box was last written otherwise, so it is placed in full).
+    const BoxCollider* boxCollider = nullptr;
+    std::uint64_t boxPlacements = ~0ull;
 
     // A part: its box in the body's centre-of-mass frame.
     btTransform partLocal;

@@ -193,6 +193,7 @@ void PhysicsWorld::attach(Collider& collider)
         rec->collider = &collider;
         rec->object = &collider.gameObject();
         rec->order = collider.order();
+        rec->boxCollider = dynamic_cast<const BoxCollider*>(&collider);
         collider.rec_ = rec.get();
         m.colliders.push_back(std::move(rec));
     }
