@@ -116,8 +116,11 @@ inline void PathFollower::advance(Walk& w, GameObject& o, double dt)
         w.distance = 0;
         w.cursor = {};
     }
-    const WaypointPath* p = path.tryGet();
-    if (p == nullptr || w.phase == Phase::Done) return;
+    if (w.phase == Phase::Done || path.isNull()) return;
+    // path.tryGet(), in line: its object in its world.
+    const World* pathWorld = World::inSlot(path.object().world());
+    if (pathWorld == nullptr || pathWorld->tryGet(path.object()) == nullptr) return;
+    const WaypointPath* p = path.pointer();
     double step = std::max(speed, 0.0) * dt;
 
     const PathCurve& curve = p->curve();
@@ -137,7 +140,9 @@ inline void PathFollower::advance(Walk& w, GameObject& o, double dt)
         }
     }
 
-    const double len = curve.length();
+    // The cursor keeps the length of the curve it stands on.
+    const bool onCurve = w.cursor.curve == &curve && w.cursor.revision == curve.revision;
+    const double len = onCurve ? w.cursor.length : curve.length();
     w.distance += step;
     if (w.distance >= len) {
         if (loop && len > 0) {

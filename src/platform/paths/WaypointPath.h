@@ -33,6 +33,7 @@ struct PathCursor {
     std::size_t segment = 0;
     double start = 0, end = 0;  // distances of the segment's two samples
     Vec3 from, delta, direction;  // the first sample, the way to the second, and its unit direction
+    double length = 0;            // the curve's
 };
 
 // A sampled curve, measured by distance along it. Cheap to query: take it

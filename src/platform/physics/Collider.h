@@ -104,14 +104,16 @@ private:
     // rotation version says it may have turned (walkers move far more often
     // than they turn).
     struct Placed {
-        Quat rotation;
-        Vec3 scale, size, center;
+        // What a mere move reads first, side by side.
+        bool valid = false;
+        std::uint64_t count = 0;            // times worked out
         std::uint64_t rotationVersion = 0;  // when rotation and scale were last compared
-        Obb box;                            // axes and half sizes (the centre is the object's)
+        Vec3 size, center;
         Vec3 offset;                        // the box centre from the object's world position
         Vec3 extent;                        // half sizes of the bounds
-        std::uint64_t count = 0;            // times worked out
-        bool valid = false;
+        Quat rotation;
+        Vec3 scale;
+        Obb box;                            // axes and half sizes (the centre is the object's)
     };
     mutable Placed placed_;
     // Works placed_ out again for world rotation q and scale s.

@@ -213,28 +213,30 @@ private:
     }
     void recomputePose() const;
 
+    // What a move writes and the physics reads lies in the first two cache
+    // lines: a crowd of walkers touches little else of its objects.
     World* world_;
     ObjRef self_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    ObjRef parent_;
+    mutable bool poseStale_ = true;      // world position to work out again
+    mutable bool rotationStale_ = true;  // world rotation and scale too (only while poseStale_)
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool survivor_ = false;
     bool dying_ = false;
-    ObjRef parent_;
-    std::vector<ObjRef> children_;
-    Vec3 localPosition_;
-    Quat localRotation_;
-    Vec3 localScale_ = Vec3::one();
     std::uint64_t poseVersion_ = 0;
     std::uint64_t worldPoseVersion_ = 0;
     std::uint64_t worldRotationVersion_ = 0;
-    mutable bool poseStale_ = true;      // world position to work out again
-    mutable bool rotationStale_ = true;  // world rotation and scale too (only while poseStale_)
+    Vec3 localPosition_;
     mutable Vec3 worldPosition_;
+    std::vector<ObjRef> children_;
+    Quat localRotation_;
     mutable Quat worldRotation_;
+    Vec3 localScale_ = Vec3::one();
     mutable Vec3 worldScale_ = Vec3::one();
+    std::string name_;
+    std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;
     std::uint64_t order_ = 0;
 };
