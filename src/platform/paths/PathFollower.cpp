@@ -189,7 +189,27 @@ void PathWalkers::leave(PathFollower& f)
 void PathWalkers::scriptsUpdated(double dt)
 {
     // Nothing here calls a script, so the list stands still during the pass.
-    for (Walker& w : walkers_) {
+    // What a walk reads lies outside the list (its follower, its object, its
+    // path): fetched a few walkers ahead, so that memory keeps up.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = walkers_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const Walker& next = walkers_[i + kAhead];
+            __builtin_prefetch(reinterpret_cast<const char*>(next.follower) + 64);
+            __builtin_prefetch(next.object);
+            __builtin_prefetch(reinterpret_cast<const char*>(next.object) + 64);
+        }
+        if (i + kAhead / 2 < n) {
+            const WaypointPath* p = walkers_[i + kAhead / 2].follower->path.pointer();
+            if (p != nullptr) {
+                __builtin_prefetch(p);
+                __builtin_prefetch(reinterpret_cast<const char*>(p) + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(p) + 128);
+                __builtin_prefetch(reinterpret_cast<const char*>(p) + 192);
+            }
+        }
+        Walker& w = walkers_[i];
         if (!w.started) continue;
         PathFollower& f = *w.follower;
         world_.guard(f, "onUpdate", [&] { f.advance(w.walk, *w.object, dt); });

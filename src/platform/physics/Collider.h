@@ -81,9 +81,9 @@ public:
     // placements() was `count`, when since then only the object's position
     // may have changed: the centre and bounds follow it, the rest stands.
     // False (nothing written) when the box must be placed again.
-    bool followPosition(Obb& box, Aabb& bounds, std::uint64_t count) const
+    // o is this collider's object.
+    bool followPosition(const GameObject& o, Obb& box, Aabb& bounds, std::uint64_t count) const
     {
-        const GameObject& o = gameObject();
         if (count != placed_.count || !placed_.valid || o.worldRotationVersion() != placed_.rotationVersion ||
             !sameBits(size_, placed_.size) || !sameBits(center_, placed_.center))
             return false;

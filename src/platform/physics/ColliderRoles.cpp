@@ -17,6 +17,8 @@ void PhysicsWorld::Impl::enqueue(ColRec& c)
 
 void PhysicsWorld::Impl::freeDead()
 {
+    if (!anyDead) return;
+    anyDead = false;
     std::erase_if(bodies, [](const auto& b) { return b->dead; });
     std::erase_if(colliders, [](const auto& c) { return c->dead; });
 }

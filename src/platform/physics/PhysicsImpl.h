@@ -101,6 +101,7 @@ struct PhysicsWorld::Impl {
     // ---- bookkeeping and roles (ColliderRoles.cpp) ----
     void enqueue(ColRec& c);
     void freeDead();
+    bool anyDead = false;  // some record is dead, to be freed
     // Rigid body of the object or its nearest ancestor.
     BodyRec* bodyFor(const GameObject& o) const;
     void leaveRole(ColRec& c);
@@ -110,7 +111,7 @@ struct PhysicsWorld::Impl {
     {
         if (c.boxCollider == nullptr) return c.collider->placeBox(c.box, c.aabb);
         // A box that only moved since it was placed follows its object.
-        if (c.boxCollider->followPosition(c.box, c.aabb, c.boxPlacements)) return;
+        if (c.boxCollider->followPosition(*c.object, c.box, c.aabb, c.boxPlacements)) return;
         c.collider->placeBox(c.box, c.aabb);
         c.boxPlacements = c.boxCollider->placements();
     }

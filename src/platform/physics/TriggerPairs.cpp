@@ -24,8 +24,24 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
         }
         c.watch.capture(world, *c.object);
     }
-    for (ColRec* cp : triggers) {
-        ColRec& c = *cp;
+    // Each trigger's record, object and collider lie apart in memory:
+    // fetched a few triggers ahead, so that a crowd's walkers keep up.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = triggers.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* next = reinterpret_cast<const char*>(triggers[i + kAhead]);
+            for (int line = 0; line < 3; ++line) __builtin_prefetch(next + 64 * line);
+        }
+        if (i + kAhead / 2 < n) {
+            const ColRec& next = *triggers[i + kAhead / 2];
+            __builtin_prefetch(next.object);
+            __builtin_prefetch(reinterpret_cast<const char*>(next.object) + 64);
+            if (next.boxCollider != nullptr)
+                for (int line = 1; line < 4; ++line)
+                    __builtin_prefetch(reinterpret_cast<const char*>(next.boxCollider) + 64 * line);
+        }
+        ColRec& c = *triggers[i];
         if (!c.watch.changed()) continue;
         refreshBox(c);
         grid.update(c);
@@ -82,7 +98,14 @@ void PhysicsWorld::Impl::findPairs()
     for (ColRec* c : parts) visit(*c);
     for (ColRec* c : solids)
         if (c->moving) visit(*c);
-    for (ColRec* c : movingTriggers) visit(*c);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < movingTriggers.size(); ++i) {
+        if (i + kAhead < movingTriggers.size()) {
+            const char* next = reinterpret_cast<const char*>(movingTriggers[i + kAhead]);
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(next + 64 * line);
+        }
+        visit(*movingTriggers[i]);
+    }
     std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());
 }

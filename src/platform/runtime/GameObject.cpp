@@ -137,20 +137,9 @@ void GameObject::setLocalScale(const Vec3& s)
     touchPose(true);
 }
 
-void GameObject::setPosition(const Vec3& pos)
+void GameObject::setPositionUnder(const Vec3& pos)
 {
     const GameObject* p = world_->tryGet(parent_);
-    if (p == nullptr && !poseStale_) {
-        // A root's world position is its local one: written at once, it
-        // stays fresh (what recomputePose would give), while the versions
-        // move as for any write and the children go stale.
-        localPosition_ = pos;
-        worldPosition_ = pos;
-        ++poseVersion_;
-        ++worldPoseVersion_;
-        if (!children_.empty()) markChildrenStale(false);
-        return;
-    }
     setLocalPosition(p != nullptr ? p->inverseTransformPoint(pos) : pos);
 }
 

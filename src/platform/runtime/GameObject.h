@@ -79,7 +79,21 @@ public:
         refreshPose();
         return worldPosition_;
     }
-    void setPosition(const Vec3& p);
+    void setPosition(const Vec3& p)
+    {
+        if (parent_.isNull() && !poseStale_) {
+            // A root's world position is its local one: written at once, it
+            // stays fresh (what recomputePose would give), while the versions
+            // move as for any write and the children go stale.
+            localPosition_ = p;
+            worldPosition_ = p;
+            ++poseVersion_;
+            ++worldPoseVersion_;
+            if (!children_.empty()) markChildrenStale(false);
+            return;
+        }
+        setPositionUnder(p);
+    }
     Quat rotation() const
     {
         refreshRotation();
@@ -202,6 +216,8 @@ private:
         if (!children_.empty()) markChildrenStale(turned);
     }
     void markChildrenStale(bool turned);
+    // setPosition under a parent, or with the pose to work out first.
+    void setPositionUnder(const Vec3& p);
     void refreshPose() const
     {
         if (poseStale_) recomputePose();
@@ -225,12 +241,12 @@ private:
     bool destroyPending_ = false;
     bool survivor_ = false;
     bool dying_ = false;
-    std::uint64_t poseVersion_ = 0;
     std::uint64_t worldPoseVersion_ = 0;
     std::uint64_t worldRotationVersion_ = 0;
+    std::vector<ObjRef> children_;  // its ends in the first line, with the versions a path reads
+    std::uint64_t poseVersion_ = 0;
     Vec3 localPosition_;
     mutable Vec3 worldPosition_;
-    std::vector<ObjRef> children_;
     Quat localRotation_;
     mutable Quat worldRotation_;
     Vec3 localScale_ = Vec3::one();
