@@ -57,7 +57,7 @@ void PathFollower::onDisable()
     if (walkers_ != nullptr) walkers_->leave(*this);
 }
 
-void PathFollower::face(Walk& w, GameObject& o, const Vec3& direction, double dt)
+[[gnu::always_inline]] inline void PathFollower::face(Walk& w, GameObject& o, const Vec3& direction, double dt)
 {
     if (!faceDirection) return;
     if (direction.x * direction.x + direction.z * direction.z < 1e-18) return;
@@ -70,7 +70,7 @@ void PathFollower::face(Walk& w, GameObject& o, const Vec3& direction, double dt
     turn(w, o, direction, dt);
 }
 
-void PathFollower::turn(Walk& w, GameObject& o, const Vec3& direction, double dt)
+[[gnu::noinline]] void PathFollower::turn(Walk& w, GameObject& o, const Vec3& direction, double dt)
 {
     Facing& faced = w.faced;
     const bool sameWay = faced.valid && direction == faced.direction && rotationOffset == faced.offset &&
@@ -108,6 +108,22 @@ void PathFollower::turn(Walk& w, GameObject& o, const Vec3& direction, double dt
                       .normalized());
 }
 
+[[gnu::noinline]] bool PathFollower::approach(Walk& w, GameObject& o, const PathCurve& curve, double& step, double dt)
+{
+    const Vec3 start = curve.pointAt(0);
+    const Vec3 to = start - o.position();
+    const double gap = to.length();
+    if (!approachStart || gap <= step) {
+        o.setPosition(start);
+        step = approachStart ? step - gap : step;
+        w.phase = Phase::Along;
+        return false;
+    }
+    o.setPosition(o.position() + to * (step / gap));
+    face(w, o, to, dt);
+    return true;
+}
+
 inline void PathFollower::advance(Walk& w, GameObject& o, double dt)
 {
     if (!(path == w.current)) {
@@ -125,20 +141,7 @@ inline void PathFollower::advance(Walk& w, GameObject& o, double dt)
 
     const PathCurve& curve = p->curve();
     if (curve.samples.empty()) return;
-    if (w.phase == Phase::Approach) {
-        const Vec3 start = curve.pointAt(0);
-        const Vec3 to = start - o.position();
-        const double gap = to.length();
-        if (!approachStart || gap <= step) {
-            o.setPosition(start);
-            step = approachStart ? step - gap : step;
-            w.phase = Phase::Along;
-        } else {
-            o.setPosition(o.position() + to * (step / gap));
-            face(w, o, to, dt);
-            return;
-        }
-    }
+    if (w.phase == Phase::Approach && approach(w, o, curve, step, dt)) return;
 
     // The cursor keeps the length of the curve it stands on.
     const bool onCurve = w.cursor.curve == &curve && w.cursor.revision == curve.revision;

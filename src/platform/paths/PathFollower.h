@@ -75,6 +75,8 @@ private:
     Walk& walk();
     // One frame's walk of dt seconds, for the object o.
     void advance(Walk& w, GameObject& o, double dt);
+    // The approach's step; false once at the start, with step what is left of it.
+    bool approach(Walk& w, GameObject& o, const PathCurve& curve, double& step, double dt);
     void face(Walk& w, GameObject& o, const Vec3& direction, double dt);
     void turn(Walk& w, GameObject& o, const Vec3& direction, double dt);
 
