@@ -142,7 +142,7 @@ public:
     T* getComponent() const
     {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = c->template as<T>()) return t;
         return nullptr;
     }
     template <typename T>
@@ -150,7 +150,7 @@ public:
     {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = c->template as<T>()) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth-first.
@@ -186,7 +186,7 @@ private:
     {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = c->template as<T>()) out.push_back(t);
         for (const auto& c : children_) c.get().collectInChildren<T>(out, includeInactive);
     }
     // turned: the rotation or scale was written, not only the position.

@@ -78,21 +78,33 @@ public:
     // The first object with this name, in creation order.
     ObjRef findByName(std::string_view name, bool includeInactive = true) const;
     // Components of a class in creation order.
+    // The first is kept by T until structureVersion() moves.
     template <typename T>
     T* findObjectOfType(bool includeInactive = false) const
     {
+        const std::uint32_t tag = detail::typeTag<T>();
+        Found* found = tag < detail::kTypeTags ? &found_[includeInactive ? 1 : 0][tag] : nullptr;
+        if (found != nullptr && found->version == structureVersion_)
+            return found->component != nullptr ? found->component->template as<T>() : nullptr;
+        T* first = nullptr;
+        Component* firstComponent = nullptr;
         for (Component* c : components_)
-            if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+            if (auto* t = c->template as<T>())
+                if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy())) {
+                    first = t;
+                    firstComponent = c;
+                    break;
+                }
+        if (found != nullptr) *found = {structureVersion_, firstComponent};
+        return first;
     }
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const
     {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = c->template as<T>())
+                if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy())) out.push_back(t);
         return out;
     }
     // By registered class name: the first active one, else (includeInactive) the first at all.
@@ -161,11 +173,17 @@ public:
             hookedSystems_.objectDestroyed, ref);
         return ref;
     }
+    // Systems are only ever added, so the first S found stays the first.
     template <typename S>
     S* system() const
     {
+        const std::uint32_t tag = detail::typeTag<S>();
+        if (tag < detail::kTypeTags && systemFound_[tag] != nullptr) return static_cast<S*>(systemFound_[tag]);
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+            if (auto* t = dynamic_cast<S*>(s.get())) {
+                if (tag < detail::kTypeTags) systemFound_[tag] = t;
+                return t;
+            }
         return nullptr;
     }
 
@@ -247,6 +265,15 @@ private:
     bool invokesEnded_ = false;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // Lookups' answers by the tag of the class asked for (see typeTag): the
+    // first system of each class (as that class), and the first component
+    // found by findObjectOfType (active only, or any), as of a structure version.
+    mutable std::array<void*, detail::kTypeTags> systemFound_{};
+    struct Found {
+        std::uint64_t version = ~0ull;
+        Component* component = nullptr;
+    };
+    mutable std::array<std::array<Found, detail::kTypeTags>, 2> found_{};
     // The systems that override each hook, in the order they were added
     // (a member of S that is EngineSystem's own has the base's type).
     struct HookedSystems {
