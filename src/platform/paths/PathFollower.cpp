@@ -77,8 +77,8 @@ void PathFollower::onDisable()
                          (turnSpeed <= 0 || faced.angle <= turnSpeed * dt);
     const GameObject* parent = o.parent().tryGet();
     const Quat parentRotation = parent != nullptr ? parent->rotation() : Quat::identity();
-    if (sameWay && o.localRotation() == faced.localRotation && parent == faced.parent &&
-        parentRotation == faced.parentRotation)
+    if (sameWay && o.localRotation() == turned_.localRotation && parent == turned_.parent &&
+        parentRotation == turned_.parentRotation)
         return;
     faced.valid = false;
     Quat target = yawToward(direction.x, direction.z);
@@ -94,9 +94,7 @@ void PathFollower::onDisable()
         faced.rotationVersion = o.worldRotationVersion();
         faced.angle = turned == target ? 0.0 : angleBetween(turned, target);
         faced.valid = true;
-        faced.parent = parent;
-        faced.localRotation = o.localRotation();
-        faced.parentRotation = parentRotation;
+        turned_ = {parent, o.localRotation(), parentRotation};
         return;
     }
     // Turn part of the way: normalised blend along the shorter arc.

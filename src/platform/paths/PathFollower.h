@@ -58,6 +58,9 @@ private:
         std::uint64_t rotationVersion = 0;  // the object's, once turned
         double angle = 0;     // from that rotation to the target, in degrees
         bool valid = false;
+    };
+    // The rest of the last turn, read only when the rotation version moved.
+    struct Turned {
         const GameObject* parent = nullptr;
         Quat localRotation;   // the object's, once turned
         Quat parentRotation;
@@ -81,6 +84,7 @@ private:
     void turn(Walk& w, GameObject& o, const Vec3& direction, double dt);
 
     Walk own_;
+    Turned turned_;
     PathWalkers* walkers_ = nullptr;
     std::uint32_t slot_ = kNoSlot;  // in walkers_, while walking
     static constexpr std::uint32_t kNoSlot = ~0u;

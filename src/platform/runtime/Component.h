@@ -37,7 +37,7 @@ namespace detail {
 // A small number for each class that a lookup asks for (getComponent<T>,
 // findObjectOfType<T>, system<S>), given out on first use: lookups keep
 // their answers by it instead of casting again.
-inline constexpr std::uint32_t kTypeTags = 256;
+inline constexpr std::uint32_t kTypeTags = 128;
 std::uint32_t nextTypeTag();
 template <typename T>
 std::uint32_t typeTag()
