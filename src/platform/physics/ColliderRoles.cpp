@@ -50,6 +50,7 @@ void PhysicsWorld::Impl::leaveRole(ColRec& c)
         grid.remove(c);
         std::erase(triggers, &c);
         std::erase(movingTriggers, &c);
+        std::erase(stillTriggers, &c);
         break;
     case ColliderRole::None: break;
     }
@@ -100,7 +101,7 @@ void PhysicsWorld::Impl::resolve(ColRec& c)
         c.role = ColliderRole::Trigger;
         grid.insert(c);
         triggers.push_back(&c);
-        if (c.isMover()) movingTriggers.push_back(&c);
+        (c.isMover() ? movingTriggers : stillTriggers).push_back(&c);
     } else if (c.body != nullptr) {
         c.role = ColliderRole::Part;
         c.body->partsDirty = true;

@@ -76,6 +76,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColRec>> colliders;
     // Colliders by role, in the order they took it.
     std::vector<ColRec*> parts, solids, triggers, movingTriggers;
+    std::vector<ColRec*> stillTriggers;  // the triggers not in movingTriggers, in no order
     std::vector<ColRec*> queue;  // colliders whose role must be worked out again
     bool bodiesChanged = true;
     std::unordered_map<const GameObject*, BodyRec*> bodyOf;
