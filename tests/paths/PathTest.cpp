@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace bw;
 
@@ -206,6 +208,68 @@ TEST_F(PathTest, DisablingStopsItWhereItIsAndANewPathStartsOver)
     g.approachStart = false;
     frames(1);
     EXPECT_NEAR(distance(g.gameObject().position(), Vec3{0, 0, 0.02}), 0, 1e-9);
+}
+
+// Notes where a walker stands in its onUpdate and onLateUpdate.
+class Watcher : public Script {
+public:
+    GameObject* walker = nullptr;
+    std::vector<double> inUpdate, inLateUpdate;
+    void onUpdate() override { inUpdate.push_back(walker->position().z); }
+    void onLateUpdate() override { inLateUpdate.push_back(walker->position().z); }
+};
+
+// The walkers move together right after the scripts' onUpdate, whichever
+// script came first, so every onUpdate sees them where the last frame left
+// them and every onLateUpdate where this one takes them.
+TEST_F(PathTest, WalkersMoveAfterTheScriptsUpdateAndBeforeTheirLateUpdate)
+{
+    auto& road = pathThrough("Road", {{0, 0, 0}, {0, 0, 100}}, false);
+    ObjRef early = w.createObject("Early");
+    auto& before = early->addComponent<Watcher>();
+    auto& f = walker(road, 5);
+    auto& after = w.createObject("Late")->addComponent<Watcher>();
+    before.walker = after.walker = &f.gameObject();
+    frames(3);  // 0.1 m a frame, the first landing on the path and moving on
+    for (Watcher* watcher : {&before, &after}) {
+        ASSERT_EQ(watcher->inUpdate.size(), 3u);
+        ASSERT_EQ(watcher->inLateUpdate.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(watcher->inUpdate[i], 0.1 * static_cast<double>(i), 1e-12) << watcher->gameObject().name();
+            EXPECT_NEAR(watcher->inLateUpdate[i], 0.1 * static_cast<double>(i + 1), 1e-12)
+                << watcher->gameObject().name();
+        }
+    }
+}
+
+// A crowd whose walkers stop, go and leave in its middle: each keeps its own walk.
+TEST_F(PathTest, WalkersStoppedStartedOrDestroyedAmongOthersKeepTheirOwnWalks)
+{
+    std::vector<PathFollower*> crowd;
+    for (int i = 0; i < 4; ++i) {
+        auto& lane = pathThrough("Lane" + std::to_string(i), {{i * 10.0, 0, 0}, {i * 10.0, 0, 100}}, false);
+        crowd.push_back(&walker(lane, 1.0 + i, {i * 10.0, 0, 0}));
+    }
+    frames(50);  // 1 s along
+    auto along = [&](int i) { return crowd[static_cast<std::size_t>(i)]->gameObject().position().z; };
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(along(i), 1.0 + i, 1e-9) << i;
+
+    crowd[1]->setEnabled(false);
+    w.destroyImmediate(crowd[0]->object());
+    frames(50);
+    EXPECT_NEAR(along(1), 2, 1e-9);
+    EXPECT_NEAR(crowd[1]->distance(), 2, 1e-9);
+    EXPECT_NEAR(along(2), 6, 1e-9);
+    EXPECT_NEAR(along(3), 8, 1e-9);
+
+    crowd[1]->setEnabled(true);
+    crowd[3]->approachStart = false;
+    crowd[3]->restart();
+    frames(50);
+    EXPECT_NEAR(along(1), 4, 1e-9);
+    EXPECT_NEAR(along(2), 9, 1e-9);
+    EXPECT_NEAR(along(3), 4, 1e-9);
+    EXPECT_NEAR(crowd[3]->distance(), 4, 1e-9);
 }
 
 }  // namespace

@@ -151,6 +151,20 @@ TEST_F(TriggerTest, WalkerThatTurnsOrChangesShapeInPlaceIsSeen)
     const Case cases[] = {
         {"turned across", [&] { walker->setRotation(Quat::euler(0, 90, 0)); }, {"Walker.enter(Post)"}},
         {"turned back", [&] { walker->setRotation(Quat::identity()); }, {"Walker.exit(Post)"}},
+        // Its box read elsewhere between the turn and the step.
+        {"turned across, read",
+         [&] {
+             walker->setRotation(Quat::euler(0, 90, 0));
+             (void)body.worldBox();
+         },
+         {"Walker.enter(Post)"}},
+        {"moved along", [&] { walker->setPosition({0, 1, 0.3}); }, {"Walker.stay(Post)"}},
+        {"turned back and moved back, read",
+         [&] {
+             walker->setPose({0, 1, 0}, Quat::identity());
+             (void)body.worldBox();
+         },
+         {"Walker.exit(Post)"}},
         {"centre moved over", [&] { body.setCenter({2, 0, 0}); }, {"Walker.enter(Post)"}},
         {"centre back", [&] { body.setCenter({}); }, {"Walker.exit(Post)"}},
         {"parent widened", [&] { crowd->setLocalScale({10, 1, 1}); }, {"Walker.enter(Post)"}},

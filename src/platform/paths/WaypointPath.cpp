@@ -181,7 +181,7 @@ void PathCurve::moveCursor(double d, PathCursor& at) const
     const bool current = at.curve == this && at.revision == revision;
     const std::size_t i = segmentAt(d, current ? at.segment : 0);
     const Vec3 delta = samples[i + 1] - samples[i];
-    at = {this, revision, i, distances[i], distances[i + 1], samples[i], delta, delta.normalized()};
+    at = {this, revision, i, distances[i], distances[i + 1], samples[i], delta, delta.normalized(), length()};
 }
 
 Vec3 PathCurve::directionAt(double d) const

@@ -33,6 +33,7 @@ struct PathCursor {
     std::size_t segment = 0;
     double start = 0, end = 0;  // distances of the segment's two samples
     Vec3 from, delta, direction;  // the first sample, the way to the second, and its unit direction
+    double length = 0;            // the curve's
 };
 
 // A sampled curve, measured by distance along it. Cheap to query: take it
@@ -57,9 +58,10 @@ public:
     void placeAt(double distance, Vec3& point, Vec3& direction, PathCursor& cursor) const
     {
         if (samples.size() < 2) return placeOff(distance, point, direction);
-        const double d = wrap(distance);
-        if (!(cursor.curve == this && cursor.revision == revision && cursor.start <= d && d < cursor.end))
-            moveCursor(d, cursor);
+        // A cursor on this curve knows its length.
+        const bool on = cursor.curve == this && cursor.revision == revision;
+        const double d = wrap(distance, on ? cursor.length : length());
+        if (!(on && cursor.start <= d && d < cursor.end)) moveCursor(d, cursor);
         const double span = cursor.end - cursor.start;
         const double u = span > 0 ? (d - cursor.start) / span : 0.0;
         point = cursor.from + cursor.delta * u;
@@ -71,9 +73,9 @@ public:
     double closestDistance(const Vec3& p, double from = 0, double to = 1e300) const;
 
 private:
-    double wrap(double d) const
+    double wrap(double d) const { return wrap(d, length()); }
+    double wrap(double d, double len) const
     {
-        const double len = length();
         if (!closed || len <= 0) return std::clamp(d, 0.0, len);
         if (d >= 0 && d < len) {
             // What the two fmods below give for a distance already on the loop,
@@ -161,8 +163,10 @@ private:
     mutable double spacingRounded_ = std::numeric_limits<double>::quiet_NaN();
     mutable std::uint64_t spacingMillimetres_ = 0;
     mutable std::uint64_t revision_ = 0;
-    mutable std::vector<Vec3> controls_;
+    // Before the waypoints' positions, which only a rebuild reads: a walker
+    // reads the fields above and the curve's head every frame.
     mutable PathCurve curve_;
+    mutable std::vector<Vec3> controls_;
 };
 
 // Registers WaypointPath and PathFollower for scene files. Safe to call again.

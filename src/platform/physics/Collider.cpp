@@ -102,6 +102,7 @@ void BoxCollider::place(const Quat& q, const Vec3& s) const
     // As transformPoint(center_) scales and rotates it before adding the position.
     placed_.offset = q * Vec3{center_.x * s.x, center_.y * s.y, center_.z * s.z};
     placed_.extent = placed_.box.extent();
+    ++placed_.count;
     placed_.valid = true;
 }
 

@@ -16,6 +16,7 @@
 //   obj.getComponentInChildren<BoxCollider>()   (the object's own: getComponent)
 #include "platform/physics/Geometry.h"
 #include "platform/runtime/Binding.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/TriggerShape.h"
 
 #include <cstdint>
@@ -73,6 +74,23 @@ public:
 
     Obb worldBox() const override;
     void placeBox(Obb& box, Aabb& bounds) const override;
+    // Counts the times the box was worked out again from a rotation, scale
+    // or shape (not a mere move).
+    std::uint64_t placements() const { return placed_.count; }
+    // What placeBox gives, for a box and bounds that it gave when
+    // placements() was `count`, when since then only the object's position
+    // may have changed: the centre and bounds follow it, the rest stands.
+    // False (nothing written) when the box must be placed again.
+    // o is this collider's object.
+    bool followPosition(const GameObject& o, Obb& box, Aabb& bounds, std::uint64_t count) const
+    {
+        if (count != placed_.count || !placed_.valid || o.worldRotationVersion() != placed_.rotationVersion ||
+            !sameBits(size_, placed_.size) || !sameBits(center_, placed_.center))
+            return false;
+        box.center = o.position() + placed_.offset;
+        bounds = {box.center - placed_.extent, box.center + placed_.extent};
+        return true;
+    }
 
     static void bind(Binder<BoxCollider>& b);
 
@@ -86,13 +104,16 @@ private:
     // rotation version says it may have turned (walkers move far more often
     // than they turn).
     struct Placed {
-        Quat rotation;
-        Vec3 scale, size, center;
+        // What a mere move reads first, side by side.
+        bool valid = false;
+        std::uint64_t count = 0;            // times worked out
         std::uint64_t rotationVersion = 0;  // when rotation and scale were last compared
-        Obb box;                            // axes and half sizes (the centre is the object's)
+        Vec3 size, center;
         Vec3 offset;                        // the box centre from the object's world position
         Vec3 extent;                        // half sizes of the bounds
-        bool valid = false;
+        Quat rotation;
+        Vec3 scale;
+        Obb box;                            // axes and half sizes (the centre is the object's)
     };
     mutable Placed placed_;
     // Works placed_ out again for world rotation q and scale s.

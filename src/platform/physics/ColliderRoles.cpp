@@ -17,6 +17,8 @@ void PhysicsWorld::Impl::enqueue(ColRec& c)
 
 void PhysicsWorld::Impl::freeDead()
 {
+    if (!anyDead) return;
+    anyDead = false;
     std::erase_if(bodies, [](const auto& b) { return b->dead; });
     std::erase_if(colliders, [](const auto& c) { return c->dead; });
 }
@@ -48,6 +50,7 @@ void PhysicsWorld::Impl::leaveRole(ColRec& c)
         grid.remove(c);
         std::erase(triggers, &c);
         std::erase(movingTriggers, &c);
+        std::erase(stillTriggers, &c);
         break;
     case ColliderRole::None: break;
     }
@@ -91,13 +94,14 @@ void PhysicsWorld::Impl::resolve(ColRec& c)
     if (!c.live) return;
     c.body = bodyFor(*c.object);
     c.watch.capture(world, *c.object);
+    c.boxPlacements = ~0ull;  // a part's box came from its body
     refreshBox(c);
     c.changed = true;
     if (c.collider->isTrigger()) {
         c.role = ColliderRole::Trigger;
         grid.insert(c);
         triggers.push_back(&c);
-        if (c.isMover()) movingTriggers.push_back(&c);
+        (c.isMover() ? movingTriggers : stillTriggers).push_back(&c);
     } else if (c.body != nullptr) {
         c.role = ColliderRole::Part;
         c.body->partsDirty = true;

@@ -76,6 +76,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColRec>> colliders;
     // Colliders by role, in the order they took it.
     std::vector<ColRec*> parts, solids, triggers, movingTriggers;
+    std::vector<ColRec*> stillTriggers;  // the triggers not in movingTriggers, in no order
     std::vector<ColRec*> queue;  // colliders whose role must be worked out again
     bool bodiesChanged = true;
     std::unordered_map<const GameObject*, BodyRec*> bodyOf;
@@ -101,12 +102,20 @@ struct PhysicsWorld::Impl {
     // ---- bookkeeping and roles (ColliderRoles.cpp) ----
     void enqueue(ColRec& c);
     void freeDead();
+    bool anyDead = false;  // some record is dead, to be freed
     // Rigid body of the object or its nearest ancestor.
     BodyRec* bodyFor(const GameObject& o) const;
     void leaveRole(ColRec& c);
     void addSolidObject(ColRec& c);
     void placeSolid(ColRec& c);
-    void refreshBox(ColRec& c) { c.collider->placeBox(c.box, c.aabb); }
+    void refreshBox(ColRec& c)
+    {
+        if (c.boxCollider == nullptr) return c.collider->placeBox(c.box, c.aabb);
+        // A box that only moved since it was placed follows its object.
+        if (c.boxCollider->followPosition(*c.object, c.box, c.aabb, c.boxPlacements)) return;
+        c.collider->placeBox(c.box, c.aabb);
+        c.boxPlacements = c.boxCollider->placements();
+    }
     void resolve(ColRec& c);
     void resolveStructure();
 

@@ -13,6 +13,7 @@
 
 namespace bw {
 
+class BoxCollider;
 class Collider;
 class Rigidbody;
 
@@ -61,35 +62,43 @@ struct ColRec {
     bool moving = false;      // moved by its pose since it joined (solids and triggers)
     bool changed = true;      // its box changed in this step
     bool stale = false;       // a moving solid whose Bullet object lags its pose
+    // In the order a step reads them for a walker's trigger, the box's
+    // axes last: a move needs only its centre and bounds.
     PoseWatch watch;
-    Obb box;
     Aabb aabb;
+    // A box collider, and its placements() when it last placed box
+    // (~0: box was last written otherwise, so it is placed in full).
+    const BoxCollider* boxCollider = nullptr;
+    std::uint64_t boxPlacements = ~0ull;
 
-    // A part: its box in the body's centre-of-mass frame.
-    btTransform partLocal;
-    // A solid: its own Bullet object.
-    std::unique_ptr<btCollisionObject> object3d;
-    std::unique_ptr<btBoxShape> shape;
-    Vec3 shapeHalf;
     // A trigger: the grid cells it is listed in (in big_ when too many).
     CellRange cells;
     bool big = false;
-    std::vector<GridCell*> listedIn;  // those cells, kept while it stays in them
     // A mover: the trigger pairs it was found in, as the volumes in the
     // cells it searched stood at grid tick queriedTick.
+    CellRange queryCells;
+    std::uint64_t queriedTick = 0;  // 0: search again
+    std::uint64_t candidatesTick = 0;  // 0: gather the candidates again
+    std::vector<GridCell*> listedIn;  // the trigger's cells, kept while it stays in them
     struct Hit {
         std::uint64_t a, b;
         ColRec* ca;
         ColRec* cb;
     };
     std::vector<Hit> hits;
-    std::uint64_t queriedTick = 0;  // 0: search again
-    CellRange queryCells;
-    std::vector<const GridCell*> searched;  // those cells (none when too many for the grid)
+    std::vector<const GridCell*> searched;  // the cells searched (none when too many for the grid)
     // The volumes listed in those cells, as the lists stood at candidatesTick.
     std::vector<ColRec*> candidates;
-    std::uint64_t candidatesTick = 0;  // 0: gather them again
     std::uint64_t queryStamp = 0;
+    Obb box;
+
+    // Last, as no step reads them for a trigger:
+    // A part: its box in the body's centre-of-mass frame.
+    btTransform partLocal;
+    // A solid: its own Bullet object.
+    std::unique_ptr<btCollisionObject> object3d;
+    std::unique_ptr<btBoxShape> shape;
+    Vec3 shapeHalf;
 
     bool isMover() const
     {

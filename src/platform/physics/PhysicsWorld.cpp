@@ -124,6 +124,7 @@ void PhysicsWorld::objectDestroyed(GameObject& object)
             m.leaveRole(*c);
             c->live = false;
             c->dead = true;
+            m.anyDead = true;
             c->collider->rec_ = nullptr;
             any = true;
         }
@@ -133,6 +134,7 @@ void PhysicsWorld::objectDestroyed(GameObject& object)
             b->inWorld = false;
             b->live = false;
             b->dead = true;
+            m.anyDead = true;
             m.touched = true;
             b->rb->rec_ = nullptr;
             m.bodiesChanged = true;
@@ -193,6 +195,7 @@ void PhysicsWorld::attach(Collider& collider)
         rec->collider = &collider;
         rec->object = &collider.gameObject();
         rec->order = collider.order();
+        rec->boxCollider = dynamic_cast<const BoxCollider*>(&collider);
         collider.rec_ = rec.get();
         m.colliders.push_back(std::move(rec));
     }

@@ -143,7 +143,8 @@ private:
     std::uint64_t latest(const CellRange& r, const std::vector<const GridCell*>& cells, std::uint64_t Cell::*field) const
     {
         std::uint64_t t = big_.*field;
-        if (tooBig(r)) {
+        // A search lists its cells unless it is too big for the grid.
+        if (cells.empty() && tooBig(r)) {
             for (const auto& [k, cell] : cells_) t = std::max(t, cell.*field);
             return t;
         }

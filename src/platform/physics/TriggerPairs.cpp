@@ -24,17 +24,45 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
         }
         c.watch.capture(world, *c.object);
     }
-    for (ColRec* cp : triggers) {
-        ColRec& c = *cp;
-        if (!c.watch.changed()) continue;
+    // The order of the boxes refreshed changes no pair found, so the
+    // triggers that move (a crowd's walkers) go first, their records and
+    // collider lines fetched a few ahead as they lie apart in memory; then
+    // the still ones, which seldom move.
+    auto refresh = [&](ColRec& c) {
         refreshBox(c);
         grid.update(c);
-        if (c.body == nullptr && !c.moving) {
-            c.moving = true;
-            movingTriggers.push_back(&c);
-        }
         c.watch.capture(world, *c.object);
         c.changed = true;
+    };
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = movingTriggers.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* next = reinterpret_cast<const char*>(movingTriggers[i + kAhead]);
+            for (int line = 0; line < 3; ++line) __builtin_prefetch(next + 64 * line);
+        }
+        if (i + kAhead / 2 < n) {
+            const ColRec& next = *movingTriggers[i + kAhead / 2];
+            __builtin_prefetch(next.object);
+            __builtin_prefetch(reinterpret_cast<const char*>(next.object) + 64);
+            if (next.boxCollider != nullptr)
+                for (int line = 1; line < 4; ++line)
+                    __builtin_prefetch(reinterpret_cast<const char*>(next.boxCollider) + 64 * line);
+        }
+        ColRec& c = *movingTriggers[i];
+        if (c.watch.changed()) refresh(c);
+    }
+    for (std::size_t i = 0; i < stillTriggers.size();) {
+        ColRec& c = *stillTriggers[i];
+        if (!c.watch.changed()) {
+            ++i;
+            continue;
+        }
+        refresh(c);
+        c.moving = true;
+        movingTriggers.push_back(&c);
+        stillTriggers[i] = stillTriggers.back();
+        stillTriggers.pop_back();
     }
     for (auto& b : bodies) b->movedThisStep = false;
 }
@@ -82,7 +110,14 @@ void PhysicsWorld::Impl::findPairs()
     for (ColRec* c : parts) visit(*c);
     for (ColRec* c : solids)
         if (c->moving) visit(*c);
-    for (ColRec* c : movingTriggers) visit(*c);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < movingTriggers.size(); ++i) {
+        if (i + kAhead < movingTriggers.size()) {
+            const char* next = reinterpret_cast<const char*>(movingTriggers[i + kAhead]);
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(next + 64 * line);
+        }
+        visit(*movingTriggers[i]);
+    }
     std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());
 }

@@ -103,6 +103,8 @@ public:
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldBinding> fields;
     std::vector<OpBinding> ops;
+    // What Component::as<T> found for components of exactly this class.
+    mutable detail::TypeAnswers answers{};
 
     const FieldBinding* findField(std::string_view field) const;
     // An operation by name and argument kind; ArgKind::None matches any when anyArg is set.

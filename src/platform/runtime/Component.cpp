@@ -24,6 +24,12 @@ const char* hookName(Hook hook)
     return "hook";
 }
 
+std::uint32_t detail::nextTypeTag()
+{
+    static std::atomic<std::uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Component::notAttached(const char* what)
 {
     throw MissingReference(std::string("component is not attached to ") + what);

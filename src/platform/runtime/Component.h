@@ -4,6 +4,8 @@
 // (creation order, which for a loaded scene is file order).
 #include "platform/runtime/Handle.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -30,6 +32,22 @@ enum Hook : std::uint32_t {
 };
 
 const char* hookName(Hook hook);
+
+namespace detail {
+// A small number for each class that a lookup asks for (getComponent<T>,
+// findObjectOfType<T>, system<S>), given out on first use: lookups keep
+// their answers by it instead of casting again.
+inline constexpr std::uint32_t kTypeTags = 128;
+std::uint32_t nextTypeTag();
+template <typename T>
+std::uint32_t typeTag()
+{
+    static const std::uint32_t tag = nextTypeTag();
+    return tag;
+}
+// Whether a component class is a T, by T's tag: 0 not known yet, 1 yes, 2 no.
+using TypeAnswers = std::array<std::atomic<std::uint8_t>, kTypeTags>;
+}  // namespace detail
 
 class Component {
 public:
@@ -74,8 +92,14 @@ public:
 
     // Destroyed with its object; still listed until the world next compacts.
     bool destroyed() const { return destroyed_; }
+    // onStart has run (or, without one, would have): its per-frame hooks run.
+    bool started() const { return started_; }
     std::uint32_t hooks() const { return hooks_; }
     std::uint64_t order() const { return order_; }
+
+    // dynamic_cast<T*>(this), the answer for its class worked out once.
+    template <typename T>
+    T* as();
 
 private:
     friend class World;
@@ -87,6 +111,8 @@ private:
     GameObject* owner_ = nullptr;  // the object owns this component, so this never dangles
     ObjRef object_;
     const ComponentType* type_ = nullptr;
+    // Its class's answers to as<T>, when type_ is exactly its class.
+    detail::TypeAnswers* answers_ = nullptr;
     std::uint32_t hooks_ = 0;
     std::uint64_t order_ = 0;
     bool enabled_ = true;
@@ -98,6 +124,29 @@ private:
     bool deferred_ = false;  // added inside an open batch
     std::uint8_t listed_ = 0;  // the per-frame hook lists it stands in, one bit each
 };
+
+template <typename T>
+T* Component::as()
+{
+    if constexpr (std::is_same_v<T, Component>) {
+        return this;
+    } else {
+        const std::uint32_t tag = detail::typeTag<T>();
+        if (answers_ == nullptr || tag >= detail::kTypeTags) return dynamic_cast<T*>(this);
+        std::atomic<std::uint8_t>& answer = (*answers_)[tag];
+        std::uint8_t known = answer.load(std::memory_order_relaxed);
+        if (known == 0) {
+            known = dynamic_cast<T*>(this) != nullptr ? 1 : 2;
+            answer.store(known, std::memory_order_relaxed);
+        }
+        if (known == 2) return nullptr;
+        // A class derived from Component plainly: the cast is a fixed offset.
+        if constexpr (requires(Component* c) { static_cast<T*>(c); })
+            return static_cast<T*>(this);
+        else
+            return dynamic_cast<T*>(this);
+    }
+}
 
 // Which hooks a class overrides, found from the member pointers' class.
 template <typename T>

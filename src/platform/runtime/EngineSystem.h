@@ -11,6 +11,9 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual void fixedStep(double dt) {}
+    // Right after the scripts' onUpdate, before any system's update: for a
+    // system that moves objects as part of the scripts' frame (the walkers).
+    virtual void scriptsUpdated(double dt) {}
     virtual void update(double dt) {}
     virtual void lateUpdate(double dt) {}
     virtual void endOfFrame() {}

@@ -137,7 +137,7 @@ void GameObject::setLocalScale(const Vec3& s)
     touchPose(true);
 }
 
-void GameObject::setPosition(const Vec3& pos)
+void GameObject::setPositionUnder(const Vec3& pos)
 {
     const GameObject* p = world_->tryGet(parent_);
     setLocalPosition(p != nullptr ? p->inverseTransformPoint(pos) : pos);

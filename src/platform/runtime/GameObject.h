@@ -79,7 +79,21 @@ public:
         refreshPose();
         return worldPosition_;
     }
-    void setPosition(const Vec3& p);
+    void setPosition(const Vec3& p)
+    {
+        if (parent_.isNull() && !poseStale_) {
+            // A root's world position is its local one: written at once, it
+            // stays fresh (what recomputePose would give), while the versions
+            // move as for any write and the children go stale.
+            localPosition_ = p;
+            worldPosition_ = p;
+            ++poseVersion_;
+            ++worldPoseVersion_;
+            if (!children_.empty()) markChildrenStale(false);
+            return;
+        }
+        setPositionUnder(p);
+    }
     Quat rotation() const
     {
         refreshRotation();
@@ -128,7 +142,7 @@ public:
     T* getComponent() const
     {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = c->template as<T>()) return t;
         return nullptr;
     }
     template <typename T>
@@ -136,7 +150,7 @@ public:
     {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = c->template as<T>()) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth-first.
@@ -172,7 +186,7 @@ private:
     {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = c->template as<T>()) out.push_back(t);
         for (const auto& c : children_) c.get().collectInChildren<T>(out, includeInactive);
     }
     // turned: the rotation or scale was written, not only the position.
@@ -202,6 +216,8 @@ private:
         if (!children_.empty()) markChildrenStale(turned);
     }
     void markChildrenStale(bool turned);
+    // setPosition under a parent, or with the pose to work out first.
+    void setPositionUnder(const Vec3& p);
     void refreshPose() const
     {
         if (poseStale_) recomputePose();
@@ -213,28 +229,30 @@ private:
     }
     void recomputePose() const;
 
+    // What a move writes and the physics reads lies in the first two cache
+    // lines: a crowd of walkers touches little else of its objects.
     World* world_;
     ObjRef self_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    ObjRef parent_;
+    mutable bool poseStale_ = true;      // world position to work out again
+    mutable bool rotationStale_ = true;  // world rotation and scale too (only while poseStale_)
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool survivor_ = false;
     bool dying_ = false;
-    ObjRef parent_;
-    std::vector<ObjRef> children_;
-    Vec3 localPosition_;
-    Quat localRotation_;
-    Vec3 localScale_ = Vec3::one();
-    std::uint64_t poseVersion_ = 0;
     std::uint64_t worldPoseVersion_ = 0;
     std::uint64_t worldRotationVersion_ = 0;
-    mutable bool poseStale_ = true;      // world position to work out again
-    mutable bool rotationStale_ = true;  // world rotation and scale too (only while poseStale_)
+    std::vector<ObjRef> children_;  // its ends in the first line, with the versions a path reads
+    std::uint64_t poseVersion_ = 0;
+    Vec3 localPosition_;
     mutable Vec3 worldPosition_;
+    Quat localRotation_;
     mutable Quat worldRotation_;
+    Vec3 localScale_ = Vec3::one();
     mutable Vec3 worldScale_ = Vec3::one();
+    std::string name_;
+    std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;
     std::uint64_t order_ = 0;
 };

@@ -84,6 +84,8 @@ public:
     T* operator->() const { return &get(); }
     T& operator*() const { return get(); }
     ObjRef object() const { return object_; }
+    // The component, unchecked: for a caller that checks object() itself.
+    T* pointer() const { return ptr_; }
     bool operator==(const CompRef& o) const { return ptr_ == o.ptr_ && object_ == o.object_; }
 
 private:

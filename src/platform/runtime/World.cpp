@@ -176,6 +176,8 @@ void World::attachComponent(GameObject& object, std::unique_ptr<Component> compo
     c.owner_ = &object;
     c.object_ = object.self_;
     c.type_ = &type;
+    // The answers of its type hold for it only when that type is its very class.
+    c.answers_ = type.type == std::type_index(typeid(c)) ? &type.answers : nullptr;
     c.hooks_ = type.hooks;
     c.order_ = nextOrder_++;
     ++structureVersion_;
@@ -436,6 +438,8 @@ void World::step(double realDt)
     }
     runStarts();
     callHookList(updateList_, HookUpdate);
+    for (std::size_t i = 0; i < hookedSystems_.scriptsUpdated.size(); ++i)
+        hookedSystems_.scriptsUpdated[i]->scriptsUpdated(t.deltaTime_);
     for (std::size_t i = 0; i < hookedSystems_.update.size(); ++i) hookedSystems_.update[i]->update(t.deltaTime_);
     resumeRoutines(false);
     runInvokes();

@@ -9,7 +9,7 @@
 // One frame, in order:
 //   main-thread queue -> starts -> physics steps (fixed step 1/50 s of game
 //   time: onFixedUpdate, then each system's fixedStep, where triggers fire)
-//   -> starts -> onUpdate -> systems' update -> routines -> delayed calls ->
+//   -> starts -> onUpdate -> walkers -> systems' update -> routines -> delayed calls ->
 //   onLateUpdate -> systems' lateUpdate -> end-of-frame routines ->
 //   destroys -> systems' endOfFrame (scene loads happen here) -> frame-end
 //   hooks (the save store commits the frame's writes here).
@@ -78,21 +78,33 @@ public:
     // The first object with this name, in creation order.
     ObjRef findByName(std::string_view name, bool includeInactive = true) const;
     // Components of a class in creation order.
+    // The first is kept by T until structureVersion() moves.
     template <typename T>
     T* findObjectOfType(bool includeInactive = false) const
     {
+        const std::uint32_t tag = detail::typeTag<T>();
+        Found* found = tag < detail::kTypeTags ? &found_[includeInactive ? 1 : 0][tag] : nullptr;
+        if (found != nullptr && found->version == structureVersion_)
+            return found->component != nullptr ? found->component->template as<T>() : nullptr;
+        T* first = nullptr;
+        Component* firstComponent = nullptr;
         for (Component* c : components_)
-            if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+            if (auto* t = c->template as<T>())
+                if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy())) {
+                    first = t;
+                    firstComponent = c;
+                    break;
+                }
+        if (found != nullptr) *found = {structureVersion_, firstComponent};
+        return first;
     }
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const
     {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = c->template as<T>())
+                if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy())) out.push_back(t);
         return out;
     }
     // By registered class name: the first active one, else (includeInactive) the first at all.
@@ -151,6 +163,8 @@ public:
         systems_.push_back(std::move(s));
         // Listed for the hooks S overrides: an inherited hook does nothing.
         listIfOverridden<decltype(&S::fixedStep), decltype(&EngineSystem::fixedStep)>(hookedSystems_.fixedStep, ref);
+        listIfOverridden<decltype(&S::scriptsUpdated), decltype(&EngineSystem::scriptsUpdated)>(
+            hookedSystems_.scriptsUpdated, ref);
         listIfOverridden<decltype(&S::update), decltype(&EngineSystem::update)>(hookedSystems_.update, ref);
         listIfOverridden<decltype(&S::lateUpdate), decltype(&EngineSystem::lateUpdate)>(hookedSystems_.lateUpdate, ref);
         listIfOverridden<decltype(&S::endOfFrame), decltype(&EngineSystem::endOfFrame)>(hookedSystems_.endOfFrame, ref);
@@ -159,11 +173,17 @@ public:
             hookedSystems_.objectDestroyed, ref);
         return ref;
     }
+    // Systems are only ever added, so the first S found stays the first.
     template <typename S>
     S* system() const
     {
+        const std::uint32_t tag = detail::typeTag<S>();
+        if (tag < detail::kTypeTags && systemFound_[tag] != nullptr) return static_cast<S*>(systemFound_[tag]);
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+            if (auto* t = dynamic_cast<S*>(s.get())) {
+                if (tag < detail::kTypeTags) systemFound_[tag] = t;
+                return t;
+            }
         return nullptr;
     }
 
@@ -245,10 +265,19 @@ private:
     bool invokesEnded_ = false;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // Lookups' answers by the tag of the class asked for (see typeTag): the
+    // first system of each class (as that class), and the first component
+    // found by findObjectOfType (active only, or any), as of a structure version.
+    mutable std::array<void*, detail::kTypeTags> systemFound_{};
+    struct Found {
+        std::uint64_t version = ~0ull;
+        Component* component = nullptr;
+    };
+    mutable std::array<std::array<Found, detail::kTypeTags>, 2> found_{};
     // The systems that override each hook, in the order they were added
     // (a member of S that is EngineSystem's own has the base's type).
     struct HookedSystems {
-        std::vector<EngineSystem*> fixedStep, update, lateUpdate, endOfFrame, heldTick, objectDestroyed;
+        std::vector<EngineSystem*> fixedStep, scriptsUpdated, update, lateUpdate, endOfFrame, heldTick, objectDestroyed;
     } hookedSystems_;
     template <typename Own, typename Base>
     static void listIfOverridden(std::vector<EngineSystem*>& list, EngineSystem& system)
