@@ -406,7 +406,9 @@ void World::step(double realDt)
         for (std::size_t i = 0; i < hookedSystems_.heldTick.size(); ++i) hookedSystems_.heldTick[i]->heldTick();
         return;
     }
-    compact();
+    // Most frames have nothing to start, resume, call, destroy or sweep: the
+    // checks are made here so such a frame pays for no call.
+    if (compactDue()) compact();
     ++t.frame_;
     t.unscaledDeltaTime_ = realDt;
     t.realtime_ += realDt;
@@ -426,7 +428,7 @@ void World::step(double realDt)
         }
     }
 
-    runStarts();
+    if (!startQueue_.empty()) runStarts();
     t.fixedAccumulator_ += t.deltaTime_;
     while (t.fixedAccumulator_ >= t.fixedDeltaTime_ - GameTime::kEpsilon) {
         t.fixedAccumulator_ -= t.fixedDeltaTime_;
@@ -436,20 +438,20 @@ void World::step(double realDt)
         for (std::size_t i = 0; i < hookedSystems_.fixedStep.size(); ++i) hookedSystems_.fixedStep[i]->fixedStep(t.fixedDeltaTime_);
         t.inFixedStep_ = false;
     }
-    runStarts();
+    if (!startQueue_.empty()) runStarts();
     callHookList(updateList_, HookUpdate);
     for (std::size_t i = 0; i < hookedSystems_.scriptsUpdated.size(); ++i)
         hookedSystems_.scriptsUpdated[i]->scriptsUpdated(t.deltaTime_);
     for (std::size_t i = 0; i < hookedSystems_.update.size(); ++i) hookedSystems_.update[i]->update(t.deltaTime_);
-    resumeRoutines(false);
-    runInvokes();
+    if (!routines_.empty()) resumeRoutines(false);
+    if (!invokes_.empty()) runInvokes();
     callHookList(lateList_, HookLateUpdate);
     for (std::size_t i = 0; i < hookedSystems_.lateUpdate.size(); ++i) hookedSystems_.lateUpdate[i]->lateUpdate(t.deltaTime_);
-    resumeRoutines(true);
-    processDestroys();
+    if (!routines_.empty()) resumeRoutines(true);
+    if (!destroyQueue_.empty()) processDestroys();
     for (std::size_t i = 0; i < hookedSystems_.endOfFrame.size(); ++i) hookedSystems_.endOfFrame[i]->endOfFrame();
-    processDestroys();
-    compact();
+    if (!destroyQueue_.empty()) processDestroys();
+    if (compactDue()) compact();
     for (const auto& hook : frameEndHooks_) hook();
 }
 

@@ -240,6 +240,7 @@ private:
     void releaseObject(GameObject& object);
     void endScriptActivity(const Component& owner);
     void compact();
+    bool compactDue() const { return componentsDirty_ || routinesEnded_ || invokesEnded_ || !graveyard_.empty(); }
 
     // Every live world by its slot; slot 0 stays empty.
     static inline World* worlds_[ObjRef::kWorldSlots] = {};
