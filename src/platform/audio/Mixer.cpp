@@ -175,11 +175,19 @@ void Mixer::tick(bool held)
             syncEmitters();
         }
     }
+    if (!output_) {
+        // Nothing is heard: the cues start afresh from whatever the first
+        // heard frame finds, so no click or reward from before is played.
+        engine_ = {};
+        vehicle_ = {};
+        presses_.reset();
+        cash_.reset();
+        return;
+    }
     if (!away) {
         vehicleSounds();
         cueSounds();
     }
-    if (!output_) return;
     const double synced = threadSeconds();
     cost_.syncSeconds += synced - start;
     render();
@@ -468,7 +476,7 @@ void Mixer::vehicleSounds()
 void Mixer::cueSounds()
 {
     if (const Audio* audio = world_.system<Audio>()) {
-        if (audio->presses() > presses_) playOnce(table_.click, nullptr);
+        if (presses_ && audio->presses() > *presses_) playOnce(table_.click, nullptr);
         presses_ = audio->presses();
     }
     const int cash = store_.getInt(table_.cashKey, 0);

@@ -132,7 +132,7 @@ private:
     ObjRef vehicle_;
     bool engineOn_ = false;
     bool brakeArmed_ = false;
-    unsigned long long presses_ = 0;
+    std::optional<unsigned long long> presses_;
     std::optional<int> cash_;
 };
 

@@ -46,13 +46,15 @@ void RainDropEffect::onUpdate()
 {
     const double dt = world().time().deltaTime();
     strength_ = fadeTime > 0 ? std::min(1.0, strength_ + dt / fadeTime) : 1.0;
+    // One pass: age and slide each drop, keeping those still on the lens in order.
+    std::size_t kept = 0;
     for (Drop& d : drops_) {
         d.age += dt;
-        // Big drops run down the glass; small ones cling.
-        const double weight = maxSize > minSize ? (d.radius - minSize) / (maxSize - minSize) : 1.0;
-        d.y += slideSpeed * weight * weight * dt;
+        d.y += d.slide * dt;
+        if (d.age >= d.life || d.y - d.radius > 1.0) continue;
+        drops_[kept++] = d;
     }
-    std::erase_if(drops_, [](const Drop& d) { return d.age >= d.life || d.y - d.radius > 1.0; });
+    drops_.resize(kept);
     spawn_ += std::max(dropsPerSecond, 0.0) * dt;
     while (spawn_ >= 1.0) {
         spawn_ -= 1.0;
@@ -63,6 +65,9 @@ void RainDropEffect::onUpdate()
         d.radius = minSize + (maxSize - minSize) * random() * random();
         d.age = 0;
         d.life = lifetime * (0.5 + random());
+        // Big drops run down the glass; small ones cling.
+        const double weight = maxSize > minSize ? (d.radius - minSize) / (maxSize - minSize) : 1.0;
+        d.slide = slideSpeed * weight * weight;
         drops_.push_back(d);
     }
 }

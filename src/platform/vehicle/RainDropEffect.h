@@ -20,6 +20,7 @@ public:
         double x, y;    // centre on the screen
         double radius;  // share of the screen height
         double age, life;
+        double slide;   // screen heights per second it runs down
     };
 
     double dropsPerSecond = 14;
