@@ -141,6 +141,26 @@ TEST_F(PathTest, WalkerWalksAtItsSpeedFacingItsWayAndStopsAtTheEnd)
     EXPECT_DOUBLE_EQ(f.distance(), 12);
 }
 
+// A walker turning slowly aims where its offset says, even when the offset
+// changes halfway through the turn.
+TEST_F(PathTest, SlowTurnFollowsARotationOffsetChangedMidTurn)
+{
+    auto& path = pathThrough("Road", {{0, 0, 0}, {20, 0, 0}}, false);
+    auto& f = walker(path, 1);
+    f.turnSpeed = 45;  // a quarter turn to +x takes 2 s
+    GameObject& o = f.gameObject();
+    frames(51);  // about half way round
+    const double left = angleBetween(o.rotation(), Quat::euler(0, 90, 0));
+    EXPECT_GT(left, 30);
+    EXPECT_LT(left, 60);
+    f.rotationOffset = {0, -90, 0};  // now facing the way means facing +z again
+    frames(150);
+    EXPECT_LT(angleBetween(o.rotation(), Quat::identity()), 1e-6);
+    f.rotationOffset = {};
+    frames(150);
+    EXPECT_LT(angleBetween(o.rotation(), Quat::euler(0, 90, 0)), 1e-6);
+}
+
 // What a walker keeps from frame to frame (its place on the curve, its last
 // turn) gives way when the path is reshaped or re-spaced or its parent turns.
 TEST_F(PathTest, WalkerFollowsAPathReshapedUnderItAndAParentThatTurns)

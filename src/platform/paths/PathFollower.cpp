@@ -81,8 +81,12 @@ void PathFollower::onDisable()
         parentRotation == turned_.parentRotation)
         return;
     faced.valid = false;
-    Quat target = yawToward(direction.x, direction.z);
-    if (!(rotationOffset == Vec3{})) target = target * Quat::euler(rotationOffset);
+    if (!aim_.valid || !sameBits(direction, aim_.direction) || !sameBits(rotationOffset, aim_.offset)) {
+        aim_.target = yawToward(direction.x, direction.z);
+        if (!(rotationOffset == Vec3{})) aim_.target = aim_.target * Quat::euler(rotationOffset);
+        aim_ = {direction, rotationOffset, aim_.target, true};
+    }
+    const Quat target = aim_.target;
     const Quat now = o.rotation();
     if (now == target) return;
     const double angle = angleBetween(now, target);

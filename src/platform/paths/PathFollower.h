@@ -83,8 +83,18 @@ private:
     void face(Walk& w, GameObject& o, const Vec3& direction, double dt);
     void turn(Walk& w, GameObject& o, const Vec3& direction, double dt);
 
+    // The facing rotation last aimed at, for the direction and offset it
+    // was worked out from (bit for bit): a turn over several frames aims at
+    // the same one each frame.
+    struct Aim {
+        Vec3 direction;
+        Vec3 offset;
+        Quat target;
+        bool valid = false;
+    };
     Walk own_;
     Turned turned_;
+    Aim aim_;
     PathWalkers* walkers_ = nullptr;
     std::uint32_t slot_ = kNoSlot;  // in walkers_, while walking
     static constexpr std::uint32_t kNoSlot = ~0u;

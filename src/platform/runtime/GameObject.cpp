@@ -145,6 +145,18 @@ void GameObject::setPositionUnder(const Vec3& pos)
 
 void GameObject::setRotation(const Quat& q)
 {
+    if (parent_.isNull() && !poseStale_) {
+        // A root's world rotation is its local one: written at once, as
+        // setPosition does, so that a turning walker's next move and read
+        // find the pose fresh.
+        localRotation_ = q.normalized();
+        worldRotation_ = localRotation_;
+        ++poseVersion_;
+        ++worldPoseVersion_;
+        ++worldRotationVersion_;
+        if (!children_.empty()) markChildrenStale(true);
+        return;
+    }
     const GameObject* p = world_->tryGet(parent_);
     setLocalRotation(p != nullptr ? p->rotation().conjugate() * q : q);
 }
