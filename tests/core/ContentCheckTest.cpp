@@ -16,15 +16,25 @@
 namespace bw::test {
 namespace {
 
+// A quiet game session on the shipped content, on a save of its own.
+struct ContentSession {
+    static AppOptions optionsFor(const ScratchDir& saves)
+    {
+        Log::get().setEcho(false);
+        AppOptions options;
+        options.saveDir = saves.path();
+        options.memoryMB = 4096;
+        options.contentDir = contentDir();
+        return options;
+    }
+    ScratchDir saves;
+    GameSession session{optionsFor(saves)};
+};
+
 TEST(ContentCheck, EveryBuildSceneHoldsWhatItsScriptsIndex)
 {
-    Log::get().setEcho(false);
-    ScratchDir saves;
-    AppOptions options;
-    options.saveDir = saves.path();
-    options.memoryMB = 4096;
-    options.contentDir = contentDir();
-    GameSession session(options);
+    ContentSession content;
+    GameSession& session = content.session;
     SceneManager& scenes = SceneManager::of(session.world());
     for (const std::string& name : scenes.buildScenes()) {
         scenes.loadNow(name);
@@ -38,13 +48,8 @@ TEST(ContentCheck, EveryBuildSceneHoldsWhatItsScriptsIndex)
 // wheel draw a model's node, and the driver view has the driver's eyes.
 TEST(ContentCheck, EveryModelASceneNamesHoldsItsNodes)
 {
-    Log::get().setEcho(false);
-    ScratchDir saves;
-    AppOptions options;
-    options.saveDir = saves.path();
-    options.memoryMB = 4096;
-    options.contentDir = contentDir();
-    GameSession session(options);
+    ContentSession content;
+    GameSession& session = content.session;
     models::ModelLibrary library(contentDir());
     SceneManager& scenes = SceneManager::of(session.world());
     int named = 0;
@@ -125,13 +130,8 @@ std::optional<Hit> firstSolid(const MeshRenderer& mesh, const models::Model& mod
 // driver view does not start inside the body, its roof or its dashboard.
 TEST(ContentCheck, EveryDriverLooksOutThroughTheWindscreen)
 {
-    Log::get().setEcho(false);
-    ScratchDir saves;
-    AppOptions options;
-    options.saveDir = saves.path();
-    options.memoryMB = 4096;
-    options.contentDir = contentDir();
-    GameSession session(options);
+    ContentSession content;
+    GameSession& session = content.session;
     models::ModelLibrary library(contentDir());
     SceneManager& scenes = SceneManager::of(session.world());
     int looked = 0;
