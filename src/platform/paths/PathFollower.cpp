@@ -206,12 +206,17 @@ void PathWalkers::scriptsUpdated(double dt)
             __builtin_prefetch(reinterpret_cast<const char*>(next.object) + 64);
         }
         if (i + kAhead / 2 < n) {
-            const WaypointPath* p = walkers_[i + kAhead / 2].follower->path.pointer();
-            if (p != nullptr) {
+            // The path, and its object, whose pose says whether the curve stands.
+            const CompRef<WaypointPath>& path = walkers_[i + kAhead / 2].follower->path;
+            const World* pathWorld = path.isNull() ? nullptr : World::inSlot(path.object().world());
+            const GameObject* pathObject = pathWorld != nullptr ? pathWorld->tryGet(path.object()) : nullptr;
+            if (pathObject != nullptr) {
+                const char* p = reinterpret_cast<const char*>(path.pointer());
+                __builtin_prefetch(pathObject);
                 __builtin_prefetch(p);
-                __builtin_prefetch(reinterpret_cast<const char*>(p) + 64);
-                __builtin_prefetch(reinterpret_cast<const char*>(p) + 128);
-                __builtin_prefetch(reinterpret_cast<const char*>(p) + 192);
+                __builtin_prefetch(p + 64);
+                __builtin_prefetch(p + 128);
+                __builtin_prefetch(p + 192);
             }
         }
         Walker& w = walkers_[i];

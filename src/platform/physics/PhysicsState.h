@@ -49,6 +49,39 @@ struct CellRange {
 struct BodyRec;
 struct GridCell;
 
+// The grid cells a collider is listed in or searched. A box of a walker's
+// size spans at most four, kept inline so that a step reads them with the
+// record instead of from a heap block of their own.
+template <typename P>
+class CellList {
+public:
+    void clear()
+    {
+        size_ = 0;
+        more_.clear();
+    }
+    void push_back(P p)
+    {
+        if (size_ < kInline) {
+            inline_[size_] = p;
+        } else {
+            if (size_ == kInline) more_.assign(inline_, inline_ + kInline);
+            more_.push_back(p);
+        }
+        ++size_;
+    }
+    const P* begin() const { return size_ <= kInline ? inline_ : more_.data(); }
+    const P* end() const { return begin() + size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+
+private:
+    static constexpr std::uint32_t kInline = 4;
+    std::uint32_t size_ = 0;
+    P inline_[kInline] = {};
+    std::vector<P> more_;
+};
+
 struct ColRec {
     Collider* collider;
     GameObject* object;
@@ -58,35 +91,34 @@ struct ColRec {
     bool queued = false;  // waiting for its role to be worked out
 
     ColliderRole role = ColliderRole::None;
-    BodyRec* body = nullptr;  // attached rigid body (parts and triggers)
     bool moving = false;      // moved by its pose since it joined (solids and triggers)
     bool changed = true;      // its box changed in this step
     bool stale = false;       // a moving solid whose Bullet object lags its pose
-    // In the order a step reads them for a walker's trigger, the box's
-    // axes last: a move needs only its centre and bounds.
+    bool big = false;         // a trigger too big for the grid's cells (listed in its big cell)
+    BodyRec* body = nullptr;  // attached rigid body (parts and triggers)
+    // What a step reads for a walker's trigger, in the order it reads them:
+    // a move needs only the box's centre and bounds, its axes come last.
     PoseWatch watch;
-    Aabb aabb;
     // A box collider, and its placements() when it last placed box
     // (~0: box was last written otherwise, so it is placed in full).
     const BoxCollider* boxCollider = nullptr;
     std::uint64_t boxPlacements = ~0ull;
-
-    // A trigger: the grid cells it is listed in (in big_ when too many).
+    Aabb aabb;
+    // A trigger: the grid cells it is listed in.
     CellRange cells;
-    bool big = false;
+    CellList<GridCell*> listedIn;  // the trigger's cells, kept while it stays in them
     // A mover: the trigger pairs it was found in, as the volumes in the
     // cells it searched stood at grid tick queriedTick.
     CellRange queryCells;
     std::uint64_t queriedTick = 0;  // 0: search again
     std::uint64_t candidatesTick = 0;  // 0: gather the candidates again
-    std::vector<GridCell*> listedIn;  // the trigger's cells, kept while it stays in them
+    CellList<const GridCell*> searched;  // the cells searched (none when too many for the grid)
     struct Hit {
         std::uint64_t a, b;
         ColRec* ca;
         ColRec* cb;
     };
     std::vector<Hit> hits;
-    std::vector<const GridCell*> searched;  // the cells searched (none when too many for the grid)
     // The volumes listed in those cells, as the lists stood at candidatesTick.
     std::vector<ColRec*> candidates;
     std::uint64_t queryStamp = 0;

@@ -78,12 +78,12 @@ public:
     std::uint64_t now() const { return tick_; }
     // Whether a volume came, went or moved, after tick `since`, in the cells
     // of r, which a search found as `cells` (see query).
-    bool touchedSince(const CellRange& r, const std::vector<const GridCell*>& cells, std::uint64_t since) const
+    bool touchedSince(const CellRange& r, const CellList<const GridCell*>& cells, std::uint64_t since) const
     {
         return latest(r, cells, &Cell::touched) > since;
     }
     // Whether the lists of those cells changed after tick `since`.
-    bool relistedSince(const CellRange& r, const std::vector<const GridCell*>& cells, std::uint64_t since) const
+    bool relistedSince(const CellRange& r, const CellList<const GridCell*>& cells, std::uint64_t since) const
     {
         return latest(r, cells, &Cell::listed) > since;
     }
@@ -91,7 +91,7 @@ public:
     // cell); `cells` gets those cells, made if new, so that later checks of
     // them need no lookup.
     template <typename F>
-    void query(const CellRange& r, std::vector<const GridCell*>& cells, F&& fn)
+    void query(const CellRange& r, CellList<const GridCell*>& cells, F&& fn)
     {
         cells.clear();
         if (!tooBig(r))
@@ -140,7 +140,7 @@ private:
     }
     // Moves c to the cells of its bounds.
     void relist(ColRec& c);
-    std::uint64_t latest(const CellRange& r, const std::vector<const GridCell*>& cells, std::uint64_t Cell::*field) const
+    std::uint64_t latest(const CellRange& r, const CellList<const GridCell*>& cells, std::uint64_t Cell::*field) const
     {
         std::uint64_t t = big_.*field;
         // A search lists its cells unless it is too big for the grid.
