@@ -20,7 +20,8 @@ namespace bw {
 
 class PathWalkers;
 
-class PathFollower : public Component {
+// Aligned to cache lines: what a walk reads each frame lies in two.
+class alignas(64) PathFollower : public Component {
 public:
     CompRef<WaypointPath> path;
     double speed = 1.5;

@@ -40,12 +40,13 @@ struct PathCursor {
 // once (WaypointPath::curve()) and ask it many times.
 class PathCurve {
 public:
-    std::vector<Vec3> samples;
-    std::vector<double> distances;  // from the start, one per sample
-    std::vector<double> curvature;  // 1 / radius in the ground plane, one per sample
+    // What a walker reads each frame first.
     bool closed = false;
     // Grows each time the samples change (raise it after changing them by hand).
     std::uint64_t revision = 0;
+    std::vector<Vec3> samples;
+    std::vector<double> distances;  // from the start, one per sample
+    std::vector<double> curvature;  // 1 / radius in the ground plane, one per sample
 
     double length() const { return distances.empty() ? 0.0 : distances.back(); }
     // The point and the unit direction of travel at a distance along the
@@ -94,10 +95,10 @@ private:
     void moveCursor(double d, PathCursor& cursor) const;
 };
 
-class WaypointPath : public Component {
+// Aligned to cache lines: what a walker reads of it each frame (the fields
+// the curve's signature comes from, and the curve's head) lies in two.
+class alignas(64) WaypointPath : public Component {
 public:
-    ObjList waypoints;
-    List<Vec3> points;
     bool smooth = true;
     bool closed = false;  // the last waypoint leads back to the first
     double spacing = 1.0;
@@ -162,10 +163,16 @@ private:
     // spacing in millimetres, rounded again only when spacing changes.
     mutable double spacingRounded_ = std::numeric_limits<double>::quiet_NaN();
     mutable std::uint64_t spacingMillimetres_ = 0;
-    mutable std::uint64_t revision_ = 0;
-    // Before the waypoints' positions, which only a rebuild reads: a walker
-    // reads the fields above and the curve's head every frame.
+
+public:
+    // The waypoints (see above), declared here so that they follow what a
+    // walker reads each frame.
+    ObjList waypoints;
+    List<Vec3> points;
+
+private:
     mutable PathCurve curve_;
+    mutable std::uint64_t revision_ = 0;
     mutable std::vector<Vec3> controls_;
 };
 

@@ -76,11 +76,11 @@ void BoxCollider::placeBox(Obb& box, Aabb& bounds) const
     const GameObject& o = gameObject();
     const std::uint64_t turns = o.worldRotationVersion();
     const bool sameShape = sameBits(size_, placed_.size) && sameBits(center_, placed_.center);
-    if (!placed_.valid || turns != placed_.rotationVersion) {
+    if (placed_.count == 0 || turns != placed_.rotationVersion) {
         // It may have turned or been scaled, perhaps to the same values (a pose copied back).
         const Quat q = o.rotation();
         const Vec3 s = o.lossyScale();
-        if (!placed_.valid || !sameBits(q, placed_.rotation) || !sameBits(s, placed_.scale) || !sameShape)
+        if (placed_.count == 0 || !sameBits(q, placed_.rotation) || !sameBits(s, placed_.scale) || !sameShape)
             place(q, s);
         placed_.rotationVersion = turns;
     } else if (!sameShape) {
@@ -103,7 +103,6 @@ void BoxCollider::place(const Quat& q, const Vec3& s) const
     placed_.offset = q * Vec3{center_.x * s.x, center_.y * s.y, center_.z * s.z};
     placed_.extent = placed_.box.extent();
     ++placed_.count;
-    placed_.valid = true;
 }
 
 }  // namespace bw

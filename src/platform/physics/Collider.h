@@ -64,7 +64,8 @@ private:
     detail::ColRec* rec_ = nullptr;
 };
 
-class BoxCollider : public Collider {
+// Aligned to cache lines: what a walker's move reads of it lies in three.
+class alignas(64) BoxCollider : public Collider {
 public:
     // Size and centre are in the object's frame (the object's scale applies).
     Vec3 size() const { return size_; }
@@ -84,7 +85,7 @@ public:
     // o is this collider's object.
     bool followPosition(const GameObject& o, Obb& box, Aabb& bounds, std::uint64_t count) const
     {
-        if (count != placed_.count || !placed_.valid || o.worldRotationVersion() != placed_.rotationVersion ||
+        if (count != placed_.count || placed_.count == 0 || o.worldRotationVersion() != placed_.rotationVersion ||
             !sameBits(size_, placed_.size) || !sameBits(center_, placed_.center))
             return false;
         box.center = o.position() + placed_.offset;
@@ -104,9 +105,8 @@ private:
     // rotation version says it may have turned (walkers move far more often
     // than they turn).
     struct Placed {
-        // What a mere move reads first, side by side.
-        bool valid = false;
-        std::uint64_t count = 0;            // times worked out
+        // What a mere move reads first, side by side, right after size_ and center_.
+        std::uint64_t count = 0;            // times worked out (none yet: 0)
         std::uint64_t rotationVersion = 0;  // when rotation and scale were last compared
         Vec3 size, center;
         Vec3 offset;                        // the box centre from the object's world position

@@ -156,6 +156,8 @@ struct PhysicsWorld::Impl {
 
     // ---- triggers (TriggerPairs.cpp) ----
     void refreshTriggerBoxes();
+    // A trigger's box and cells worked out again after its pose changed.
+    [[gnu::noinline]] void refreshTrigger(ColRec& c);
     // Adds the mover's pairs to current, searched again when it or a volume
     // around it changed.
     void visit(ColRec& m);

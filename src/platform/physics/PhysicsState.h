@@ -38,7 +38,7 @@ private:
     std::uint64_t version_ = 0;
 };
 
-enum class ColliderRole { None, Part, Solid, Trigger };
+enum class ColliderRole : std::uint8_t { None, Part, Solid, Trigger };
 
 // Trigger-grid cells x0..x1 by z0..z1 (empty when x1 < x0).
 struct CellRange {
@@ -82,47 +82,49 @@ private:
     std::vector<P> more_;
 };
 
-struct ColRec {
+// What a step reads and writes of a walker's trigger lies in its first five
+// cache lines, in the order it reads them; the box's axes come after its
+// centre, as a move needs only the centre and bounds.
+struct alignas(64) ColRec {
     Collider* collider;
     GameObject* object;
     std::uint64_t order;  // the component's creation order
     bool live = false;    // enabled on an active object
     bool dead = false;    // its object is destroyed
     bool queued = false;  // waiting for its role to be worked out
-
     ColliderRole role = ColliderRole::None;
     bool moving = false;      // moved by its pose since it joined (solids and triggers)
     bool changed = true;      // its box changed in this step
     bool stale = false;       // a moving solid whose Bullet object lags its pose
     bool big = false;         // a trigger too big for the grid's cells (listed in its big cell)
     BodyRec* body = nullptr;  // attached rigid body (parts and triggers)
-    // What a step reads for a walker's trigger, in the order it reads them:
-    // a move needs only the box's centre and bounds, its axes come last.
     PoseWatch watch;
     // A box collider, and its placements() when it last placed box
     // (~0: box was last written otherwise, so it is placed in full).
-    const BoxCollider* boxCollider = nullptr;
     std::uint64_t boxPlacements = ~0ull;
+    const BoxCollider* boxCollider = nullptr;
     Aabb aabb;
-    // A trigger: the grid cells it is listed in.
-    CellRange cells;
-    CellList<GridCell*> listedIn;  // the trigger's cells, kept while it stays in them
     // A mover: the trigger pairs it was found in, as the volumes in the
     // cells it searched stood at grid tick queriedTick.
+    std::uint64_t candidatesTick = 0;  // 0: gather the candidates again
+    // A trigger: the grid cells it is listed in.
+    CellRange cells;
     CellRange queryCells;
     std::uint64_t queriedTick = 0;  // 0: search again
-    std::uint64_t candidatesTick = 0;  // 0: gather the candidates again
-    CellList<const GridCell*> searched;  // the cells searched (none when too many for the grid)
     struct Hit {
         std::uint64_t a, b;
         ColRec* ca;
         ColRec* cb;
     };
     std::vector<Hit> hits;
-    // The volumes listed in those cells, as the lists stood at candidatesTick.
+    // A trigger's cells, kept while it stays in them (while cells is
+    // queryCells, the cells it searched).
+    CellList<GridCell*> listedIn;
+    // The volumes listed in the cells searched, as the lists stood at candidatesTick.
     std::vector<ColRec*> candidates;
     std::uint64_t queryStamp = 0;
     Obb box;
+    CellList<const GridCell*> searched;  // the cells searched (none when too many for the grid)
 
     // Last, as no step reads them for a trigger:
     // A part: its box in the body's centre-of-mass frame.

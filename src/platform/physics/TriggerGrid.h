@@ -52,7 +52,7 @@ public:
     }
     // Whether rangeOf(box) is r, cheaply where each bound lies in r's cell
     // unclamped (c <= v / kCell < c + 1 is floor(v / kCell) == c).
-    static bool hasRange(const Aabb& box, const CellRange& r)
+    [[gnu::always_inline]] static bool hasRange(const Aabb& box, const CellRange& r)
     {
         auto in = [](double v, int c) {
             const double q = v / kCell;
@@ -61,6 +61,8 @@ public:
         if (in(box.min.x, r.x0) && in(box.min.z, r.z0) && in(box.max.x, r.x1) && in(box.max.z, r.z1)) return true;
         return rangeOf(box) == r;
     }
+    // Whether c's box still lies in the cells it is listed in.
+    [[gnu::always_inline]] static bool staysListed(const ColRec& c) { return hasRange(c.aabb, c.cells); }
 
     void insert(ColRec& c);
     void remove(ColRec& c);
@@ -68,22 +70,26 @@ public:
     // touches the cells it left, entered or moved in.
     void update(ColRec& c)
     {
-        if (hasRange(c.aabb, c.cells))
+        if (staysListed(c))
             touch(c, false);
         else
             relist(c);
     }
+    // update() for a box known to stay in its cells.
+    void touchListed(const ColRec& c) { touch(c, false); }
 
     // The tick of the latest change; a search notes it.
     std::uint64_t now() const { return tick_; }
     // Whether a volume came, went or moved, after tick `since`, in the cells
     // of r, which a search found as `cells` (see query).
-    bool touchedSince(const CellRange& r, const CellList<const GridCell*>& cells, std::uint64_t since) const
+    template <typename List>
+    bool touchedSince(const CellRange& r, const List& cells, std::uint64_t since) const
     {
         return latest(r, cells, &Cell::touched) > since;
     }
     // Whether the lists of those cells changed after tick `since`.
-    bool relistedSince(const CellRange& r, const CellList<const GridCell*>& cells, std::uint64_t since) const
+    template <typename List>
+    bool relistedSince(const CellRange& r, const List& cells, std::uint64_t since) const
     {
         return latest(r, cells, &Cell::listed) > since;
     }
@@ -140,7 +146,8 @@ private:
     }
     // Moves c to the cells of its bounds.
     void relist(ColRec& c);
-    std::uint64_t latest(const CellRange& r, const CellList<const GridCell*>& cells, std::uint64_t Cell::*field) const
+    template <typename List>
+    std::uint64_t latest(const CellRange& r, const List& cells, std::uint64_t Cell::*field) const
     {
         std::uint64_t t = big_.*field;
         // A search lists its cells unless it is too big for the grid.

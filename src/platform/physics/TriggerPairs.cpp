@@ -6,6 +6,14 @@ namespace bw {
 
 using namespace detail;
 
+void PhysicsWorld::Impl::refreshTrigger(ColRec& c)
+{
+    refreshBox(c);
+    grid.update(c);
+    c.watch.capture(world, *c.object);
+    c.changed = true;
+}
+
 void PhysicsWorld::Impl::refreshTriggerBoxes()
 {
     for (ColRec* cp : parts) {
@@ -28,18 +36,13 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
     // triggers that move (a crowd's walkers) go first, their records and
     // collider lines fetched a few ahead as they lie apart in memory; then
     // the still ones, which seldom move.
-    auto refresh = [&](ColRec& c) {
-        refreshBox(c);
-        grid.update(c);
-        c.watch.capture(world, *c.object);
-        c.changed = true;
-    };
+
     constexpr std::size_t kAhead = 8;
     const std::size_t n = movingTriggers.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
             const char* next = reinterpret_cast<const char*>(movingTriggers[i + kAhead]);
-            for (int line = 0; line < 3; ++line) __builtin_prefetch(next + 64 * line);
+            for (int line = 0; line < 5; ++line) __builtin_prefetch(next + 64 * line);
         }
         if (i + kAhead / 2 < n) {
             const ColRec& next = *movingTriggers[i + kAhead / 2];
@@ -50,7 +53,17 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
                     __builtin_prefetch(reinterpret_cast<const char*>(next.boxCollider) + 64 * line);
         }
         ColRec& c = *movingTriggers[i];
-        if (c.watch.changed()) refresh(c);
+        if (!c.watch.changed()) continue;
+        // A walker's box mostly follows its object and stays in its cells:
+        // done here, without a call; anything else in full.
+        if (c.boxCollider != nullptr && c.boxCollider->followPosition(*c.object, c.box, c.aabb, c.boxPlacements) &&
+            TriggerGrid::staysListed(c)) {
+            grid.touchListed(c);
+            c.watch.refreshSelf();
+            c.changed = true;
+            continue;
+        }
+        refreshTrigger(c);
     }
     for (std::size_t i = 0; i < stillTriggers.size();) {
         ColRec& c = *stillTriggers[i];
@@ -58,7 +71,7 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
             ++i;
             continue;
         }
-        refresh(c);
+        refreshTrigger(c);
         c.moving = true;
         movingTriggers.push_back(&c);
         stillTriggers[i] = stillTriggers.back();
@@ -114,9 +127,19 @@ void PhysicsWorld::Impl::findPairs()
     for (std::size_t i = 0; i < movingTriggers.size(); ++i) {
         if (i + kAhead < movingTriggers.size()) {
             const char* next = reinterpret_cast<const char*>(movingTriggers[i + kAhead]);
-            for (int line = 0; line < 4; ++line) __builtin_prefetch(next + 64 * line);
+            for (int line = 0; line < 5; ++line) __builtin_prefetch(next + 64 * line);
         }
-        visit(*movingTriggers[i]);
+        ColRec& m = *movingTriggers[i];
+        // A trigger that found nothing in its cells, whose lists stand,
+        // finds nothing again, wherever in them it moved (a walker on its
+        // own): what visit would conclude, without the search.
+        if (m.role == ColliderRole::Trigger && m.candidates.empty() && m.hits.empty() && m.candidatesTick != 0 &&
+            m.cells == m.queryCells && !grid.relistedSince(m.cells, m.listedIn, m.candidatesTick)) {
+            m.queriedTick = grid.now();
+            m.changed = false;
+            continue;
+        }
+        visit(m);
     }
     std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());

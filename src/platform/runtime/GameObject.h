@@ -13,7 +13,8 @@ namespace bw {
 
 class World;
 
-class GameObject {
+// Aligned to cache lines, so that what a move writes lies in the first two.
+class alignas(64) GameObject {
 public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
