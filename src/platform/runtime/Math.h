@@ -67,6 +67,9 @@ struct Quat {
     Quat normalized() const
     {
         const double l = std::sqrt(x * x + y * y + z * z + w * w);
+        // Already of unit length (as a rotation written twice is): dividing
+        // by 1 would give the same bits.
+        if (l == 1.0) return *this;
         return l > 0 ? Quat{x / l, y / l, z / l, w / l} : identity();
     }
     // Euler angles in degrees, each in [0, 360).
