@@ -205,6 +205,7 @@ void PathWalkers::scriptsUpdated(double dt)
             __builtin_prefetch(reinterpret_cast<const char*>(next.follower) + 128);
             __builtin_prefetch(next.object);
             __builtin_prefetch(reinterpret_cast<const char*>(next.object) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(next.object) + 127);  // the end of its world position
         }
         if (i + kAhead / 2 < n) {
             // The path, and its object, whose pose says whether the curve stands.

@@ -48,6 +48,7 @@ void PhysicsWorld::Impl::refreshTriggerBoxes()
             const ColRec& next = *movingTriggers[i + kAhead / 2];
             __builtin_prefetch(next.object);
             __builtin_prefetch(reinterpret_cast<const char*>(next.object) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(next.object) + 127);  // the end of its world position
             if (next.boxCollider != nullptr)
                 for (int line = 1; line < 4; ++line)
                     __builtin_prefetch(reinterpret_cast<const char*>(next.boxCollider) + 64 * line);

@@ -13,8 +13,7 @@ namespace bw {
 
 class World;
 
-// Aligned to cache lines, so that what a move writes lies in the first two.
-class alignas(64) GameObject {
+class GameObject {
 public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
