@@ -355,6 +355,42 @@ TEST_F(TriggerTest, VolumeCarriedByABodyMeetsWalkers)
     EXPECT_EQ(take(), (Lines{"Seating.enter(Walker)", "Bus.enter(Walker)"}));
 }
 
+// Walking volumes that met nothing in their cells skip the search while
+// those cells' lists stand; whatever comes into the lists is still met: a
+// walker walking over, a volume appearing on one standing, a big volume
+// (listed in more cells than a record keeps inline) sweeping across.
+TEST_F(TriggerTest, LoneWalkingVolumesStillMeetWhatComesToThem)
+{
+    ObjRef a = volume("A", {-40, 1, 0}, {1, 1, 1});
+    ObjRef b = volume("B", {40, 1, 0}, {1, 1, 1});
+    ObjRef sweep = volume("Sweep", {0, 1, 100}, {30, 2, 30});  // 20 cells of the grid
+    for (ObjRef o : {a, b, sweep}) o->addComponent<TriggerLog>();
+    // Each moves once, so that they count as walking.
+    a->setPosition({-40.5, 1, 0});
+    b->setPosition({40.5, 1, 0});
+    sweep->setPosition({0, 1, 101});
+    steps(3);
+    EXPECT_TRUE(take().empty());
+
+    const Case cases[] = {
+        {"each steps on in its own cell", [&] { a->setPosition({-41, 1, 0}), b->setPosition({41, 1, 0}); }, {}},
+        {"A walks over onto B", [&] { a->setPosition({40.8, 1, 0}); }, {"A.enter(B)", "B.enter(A)"}},
+        {"they walk on together", [&] { a->setPosition({41.2, 1, 0}), b->setPosition({41.5, 1, 0}); },
+         {"A.stay(B)", "B.stay(A)"}},
+        {"A walks back alone", [&] { a->setPosition({-40, 1, 0}); }, {"A.exit(B)", "B.exit(A)"}},
+        {"the big one comes down over A", [&] { sweep->setPosition({-30, 1, 0}); }, {"A.enter(Sweep)", "Sweep.enter(A)"}},
+        {"and moves on, off it", [&] { sweep->setPosition({-30, 1, 60}); }, {"A.exit(Sweep)", "Sweep.exit(A)"}},
+        {"then is destroyed", [&] { w.destroy(sweep); }, {}},
+        {"A walks through every cell it was in", [&] { a->setPosition({-20, 1, 10}); }, {}},
+        {"a volume appears on B standing", [&] { volume("Lamp", {41.5, 1, 0.2}, {1, 1, 1}); }, {"B.enter(Lamp)"}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        steps(1);
+        EXPECT_EQ(take(), c.events) << c.what;
+    }
+}
+
 TEST_F(TriggerTest, SameMovesGiveTheSameEvents)
 {
     auto run = [] {
