@@ -12,6 +12,7 @@
 #include "platform/runtime/Binding.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/EngineSystem.h"
+#include "platform/runtime/LinePool.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,7 @@ class PathWalkers;
 // Aligned to cache lines: what a walk reads each frame lies in two.
 class alignas(64) PathFollower : public Component {
 public:
+    BW_LINE_ALIGNED_NEW(PathFollower);
     CompRef<WaypointPath> path;
     double speed = 1.5;
     bool faceDirection = true;

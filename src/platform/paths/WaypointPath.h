@@ -12,6 +12,7 @@
 #include "platform/runtime/Binding.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/LinePool.h"
 #include "platform/runtime/Math.h"
 
 #include <algorithm>
@@ -99,6 +100,7 @@ private:
 // the curve's signature comes from, and the curve's head) lies in two.
 class alignas(64) WaypointPath : public Component {
 public:
+    BW_LINE_ALIGNED_NEW(WaypointPath);
     bool smooth = true;
     bool closed = false;  // the last waypoint leads back to the first
     double spacing = 1.0;

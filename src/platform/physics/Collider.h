@@ -17,6 +17,7 @@
 #include "platform/physics/Geometry.h"
 #include "platform/runtime/Binding.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/LinePool.h"
 #include "platform/runtime/TriggerShape.h"
 
 #include <cstdint>
@@ -67,6 +68,7 @@ private:
 // Aligned to cache lines: what a walker's move reads of it lies in three.
 class alignas(64) BoxCollider : public Collider {
 public:
+    BW_LINE_ALIGNED_NEW(BoxCollider);
     // Size and centre are in the object's frame (the object's scale applies).
     Vec3 size() const { return size_; }
     void setSize(const Vec3& size);

@@ -3,6 +3,7 @@
 // the physics module.
 #include "platform/physics/Geometry.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/LinePool.h"
 #include "platform/runtime/World.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -86,6 +87,7 @@ private:
 // cache lines, in the order it reads them; the box's axes come after its
 // centre, as a move needs only the centre and bounds.
 struct alignas(64) ColRec {
+    BW_LINE_ALIGNED_NEW(ColRec);
     Collider* collider;
     GameObject* object;
     std::uint64_t order;  // the component's creation order

@@ -2,6 +2,7 @@
 // Scene objects: name, tag, active flag, parent and children, pose, components.
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/LinePool.h"
 #include "platform/runtime/Math.h"
 
 #include <memory>
@@ -13,8 +14,10 @@ namespace bw {
 
 class World;
 
-class GameObject {
+// Aligned to cache lines, so that what a move writes lies in the first two.
+class alignas(64) GameObject {
 public:
+    BW_LINE_ALIGNED_NEW(GameObject);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
