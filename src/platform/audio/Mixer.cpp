@@ -11,7 +11,8 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
-#include <AL/al.h>
+#include "platform/audio/AlLibrary.h"
+
 #include <AL/alext.h>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-// Opening OpenAL Soft's devices and contexts.
+// Opening OpenAL Soft's devices and contexts, the library loaded on the way.
 #include "platform/audio/SoundOutput.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
+#include "platform/audio/AlLibrary.h"
+
 #include <AL/alext.h>
 
 #include <fmt/format.h>
@@ -81,6 +81,7 @@ SoundOutput::SoundOutput(ALCdevice* device, ALCcontext* context, bool loopback, 
 
 std::unique_ptr<SoundOutput> SoundOutput::openDevice(std::string& why)
 {
+    if (!loadSoundLibrary(why)) return nullptr;
     ALCdevice* device = nullptr;
     {
         const QuietStderr quiet;
@@ -102,6 +103,7 @@ std::unique_ptr<SoundOutput> SoundOutput::openDevice(std::string& why)
 
 std::unique_ptr<SoundOutput> SoundOutput::openLoopback(int rate, std::string& why)
 {
+    if (!loadSoundLibrary(why)) return nullptr;
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
         why = "the OpenAL library has no loopback device (ALC_SOFT_loopback)";
         return nullptr;
