@@ -129,6 +129,11 @@ private:
     bool open(bool array);
     bool close()
     {
+        // An object's or component's keys are all in: the room reserved for
+        // more is given back (the next one reserves the block again), so a
+        // parsed scene holds no more than its keys.
+        if (const Frame& f = stack_.back(); f.kind == Kind::Object || f.kind == Kind::Component)
+            if (f.entries->entries.capacity() > f.entries->entries.size()) f.entries->entries.shrink_to_fit();
         stack_.pop_back();
         return true;
     }
