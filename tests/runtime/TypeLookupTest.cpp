@@ -96,6 +96,9 @@ TEST(TypeLookup, SystemOfAClassIsTheFirstAddedThatIsOne)
     EXPECT_EQ(w.system<DerivedSystem>(), &derived);
     World other;
     EXPECT_EQ(other.system<BaseSystem>(), nullptr);  // each world keeps its own
+    EXPECT_EQ(other.system<BaseSystem>(), nullptr);  // still missing
+    auto& late = other.addSystem<DerivedSystem>();
+    EXPECT_EQ(other.system<BaseSystem>(), &late);  // missing no longer once one is added
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace bw {
 
 class ComponentType;
+class GameTime;
 class TriggerShape;
 class World;
 
@@ -101,6 +102,14 @@ public:
     template <typename T>
     T* as();
 
+protected:
+    // The world's clock, reached without the world's definition (scripts read it every frame).
+    GameTime& clock() const
+    {
+        if (clock_ == nullptr) notAttached("a world");
+        return *clock_;
+    }
+
 private:
     friend class World;
     friend class GameObject;
@@ -108,6 +117,7 @@ private:
     // Throws MissingReference: "component is not attached to <what>".
     [[noreturn]] static void notAttached(const char* what);
     World* world_ = nullptr;
+    GameTime* clock_ = nullptr;  // its world's time
     GameObject* owner_ = nullptr;  // the object owns this component, so this never dangles
     ObjRef object_;
     const ComponentType* type_ = nullptr;

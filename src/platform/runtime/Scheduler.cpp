@@ -188,7 +188,6 @@ void Script::cancelInvoke(std::string_view op) { world().cancelInvoke(*this, op)
 void Script::cancelInvoke() { world().cancelInvoke(*this, {}); }
 bool Script::isInvoking(std::string_view op) const { return world().isInvoking(*this, op); }
 
-GameTime& Script::time() const { return world().time(); }
 void Script::destroy(ObjRef object) const { world().destroy(object); }
 void Script::dontDestroyOnLoad(ObjRef object) const { world().dontDestroyOnLoad(object); }
 

@@ -50,7 +50,7 @@ public:
     void cancelInvoke();
     bool isInvoking(std::string_view op) const;
 
-    GameTime& time() const;
+    GameTime& time() const { return clock(); }
     void destroy(ObjRef object) const;
     void dontDestroyOnLoad(ObjRef object) const;
 

@@ -173,6 +173,7 @@ void World::attachComponent(GameObject& object, std::unique_ptr<Component> compo
 {
     Component& c = *component;
     c.world_ = this;
+    c.clock_ = &time_;
     c.owner_ = &object;
     c.object_ = object.self_;
     c.type_ = &type;

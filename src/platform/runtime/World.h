@@ -173,17 +173,22 @@ public:
             hookedSystems_.objectDestroyed, ref);
         return ref;
     }
-    // Systems are only ever added, so the first S found stays the first.
+    // Systems are only ever added, so the first S found stays the first,
+    // and one not found stays missing until another system is added.
     template <typename S>
     S* system() const
     {
         const std::uint32_t tag = detail::typeTag<S>();
-        if (tag < detail::kTypeTags && systemFound_[tag] != nullptr) return static_cast<S*>(systemFound_[tag]);
+        if (tag < detail::kTypeTags) {
+            if (systemFound_[tag] != nullptr) return static_cast<S*>(systemFound_[tag]);
+            if (systemMissing_[tag] == systems_.size() + 1) return nullptr;
+        }
         for (const auto& s : systems_)
             if (auto* t = dynamic_cast<S*>(s.get())) {
                 if (tag < detail::kTypeTags) systemFound_[tag] = t;
                 return t;
             }
+        if (tag < detail::kTypeTags) systemMissing_[tag] = systems_.size() + 1;
         return nullptr;
     }
 
@@ -270,6 +275,8 @@ private:
     // first system of each class (as that class), and the first component
     // found by findObjectOfType (active only, or any), as of a structure version.
     mutable std::array<void*, detail::kTypeTags> systemFound_{};
+    // For each S not found: the number of systems then, plus one (0: not looked for).
+    mutable std::array<std::size_t, detail::kTypeTags> systemMissing_{};
     struct Found {
         std::uint64_t version = ~0ull;
         Component* component = nullptr;
