@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <functional>
-
 namespace bw::test {
 namespace {
 
@@ -193,31 +191,6 @@ TEST_F(SceneLoaderTest, NestingTooDeepIsRefusedAtItsLine)
         }
     }
     EXPECT_EQ(world.objectCount(), 0u);
-}
-
-// Levels keep their parsed scenes, so a parsed scene holds its keys and no
-// room for more, whatever the number of keys, nested or not.
-TEST_F(SceneLoaderTest, AParsedSceneHoldsNoRoomBeyondItsKeys)
-{
-    std::string many = R"("k0": 0)";
-    for (int i = 1; i < 12; ++i) many += ", \"k" + std::to_string(i) + "\": " + std::to_string(i);
-    const SceneFile scene = SceneFile::parse(R"({"objects": [
-        {"name": "A", "components": [{"type": "T"}, {"type": "U", )" + many + R"(}],
-         "children": [{"name": "B", "position": [1, 2, 3], "tag": "x"}, {)" + many + R"(}]},
-        {"name": "C"}]})",
-                                             "Test.json");
-    std::size_t checked = 0;
-    auto keys = [&](const SceneEntries& e) {
-        EXPECT_EQ(e.entries.capacity(), e.entries.size());
-        ++checked;
-    };
-    std::function<void(const ObjectSpec&)> object = [&](const ObjectSpec& o) {
-        keys(o);
-        for (const ComponentSpec& c : o.components) keys(c);
-        for (const ObjectSpec& child : o.children) object(child);
-    };
-    for (const ObjectSpec& o : scene.objects()) object(o);
-    EXPECT_EQ(checked, 6u);
 }
 
 TEST_F(SceneLoaderTest, ResolvePathTakesAPathElseTheFirstObjectOfThatName)

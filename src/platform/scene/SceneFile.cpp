@@ -110,7 +110,7 @@ public:
 
 private:
     // Room for the keys most objects and components have, saving regrowth.
-    static constexpr std::size_t kTypicalKeys = 8;
+    static constexpr std::size_t kTypicalKeys = 6;
     enum class Kind { Start, Top, ObjectList, Object, ComponentList, Component, Value };
     struct Frame {
         Kind kind;
@@ -129,11 +129,6 @@ private:
     bool open(bool array);
     bool close()
     {
-        // An object's or component's keys are all in: the room reserved for
-        // more is given back (the next one reserves the block again), so a
-        // parsed scene holds no more than its keys.
-        if (const Frame& f = stack_.back(); f.kind == Kind::Object || f.kind == Kind::Component)
-            if (f.entries->entries.capacity() > f.entries->entries.size()) f.entries->entries.shrink_to_fit();
         stack_.pop_back();
         return true;
     }
@@ -278,23 +273,27 @@ SceneFile SceneFile::read(const std::filesystem::path& file)
 
 std::shared_ptr<const SceneFile> SceneFile::readCached(const std::filesystem::path& file)
 {
+    // The bytes are known by their length and a 64-bit hash, not kept: the
+    // shipped scenes' texts would stay in memory for the whole run.
     struct Entry {
-        std::string text;
+        std::size_t size = 0;
+        std::size_t hash = 0;
         std::shared_ptr<const SceneFile> scene;
     };
     static std::mutex mutex;
     static std::unordered_map<std::string, Entry> entries;
 
-    std::string text = readFileText(file);
+    const std::string text = readFileText(file);
+    const std::size_t hash = std::hash<std::string_view>{}(text);
     const std::string key = file.string();
     {
         std::lock_guard lock(mutex);
         const auto it = entries.find(key);
-        if (it != entries.end() && it->second.text == text) return it->second.scene;
+        if (it != entries.end() && it->second.size == text.size() && it->second.hash == hash) return it->second.scene;
     }
     auto scene = std::make_shared<const SceneFile>(parse(text, key));
     std::lock_guard lock(mutex);
-    entries[key] = Entry{std::move(text), scene};
+    entries[key] = Entry{text.size(), hash, scene};
     return scene;
 }
 

@@ -67,8 +67,9 @@ class SceneFile {
 public:
     // Throws SceneError when the file is missing, is not valid JSON or has no "objects" list.
     static SceneFile read(const std::filesystem::path& file);
-    // The same, but a file whose bytes are those of its last read here gives
-    // the scene parsed then, without parsing it again (levels reload often).
+    // The same, but a file whose bytes are those of its last read here (the
+    // same length and 64-bit hash) gives the scene parsed then, without
+    // parsing it again (levels reload often).
     static std::shared_ptr<const SceneFile> readCached(const std::filesystem::path& file);
     // The same from text already in memory; shownAs names it in errors.
     static SceneFile parse(std::string_view text, std::string shownAs);
