@@ -202,7 +202,6 @@ void PathWalkers::scriptsUpdated(double dt)
         if (i + kAhead < n) {
             const Walker& next = walkers_[i + kAhead];
             __builtin_prefetch(reinterpret_cast<const char*>(next.follower) + 64);
-            __builtin_prefetch(reinterpret_cast<const char*>(next.follower) + 128);
             __builtin_prefetch(next.object);
             __builtin_prefetch(reinterpret_cast<const char*>(next.object) + 64);
             __builtin_prefetch(reinterpret_cast<const char*>(next.object) + 127);  // the end of its world position

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
-#include <vector>
 
 namespace bw {
 
@@ -53,11 +52,11 @@ private:
     struct Pool {
         std::mutex mutex;
         Block* free = nullptr;
-        std::vector<void*> slabs;
+        // A slab is never given back: its blocks stay reachable through the
+        // records using them or the free list.
         void refill(std::size_t size)
         {
             char* slab = static_cast<char*>(::operator new(kSlab, std::align_val_t{kLine}));
-            slabs.push_back(slab);
             for (std::size_t at = kSlab / size * size; at >= size; at -= size) {
                 auto* b = reinterpret_cast<Block*>(slab + at - size);
                 b->next = free;
